@@ -124,7 +124,7 @@ public:
     // ---- The processing frame and lifecycle (audio thread) ----
 
     // Frames one host block of numSamples >= 1; see the class comment of the frame
-    // in Plugin.cpp. Never lets an exception out.
+    // in ProcessingFrame.cpp. Never lets an exception out.
     void processBlock(float** inputs, float** outputs, std::int32_t numSamples);
     // The host switched the plug-in on: prepare when needed, reset, drop queued MIDI.
     // Returns false (instance left unprepared) when prepare failed.
