@@ -1,0 +1,49 @@
+#pragma once
+
+// Second-order sections in direct form I, double precision, normalised so that
+// a0 = 1. The coefficients are designed once and shared by both channels; each
+// channel keeps its own BiquadState.
+
+struct BiquadCoeffs {
+    double b0 = 1.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+
+    // |H(e^jw)| of the designed section at `freq`, so that tests can compare a
+    // measured response against the design instead of against magic numbers.
+    double magnitudeAt(double freq, double sampleRate) const;
+};
+
+struct BiquadState {
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double y1 = 0.0;
+    double y2 = 0.0;
+
+    void clear() { *this = BiquadState{}; }
+
+    // The sum is fixed as ((b0*x + b1*x1) + b2*x2) - a1*y1 - a2*y2, evaluated
+    // left to right, so a two-channel vector version gives the same bits.
+    double step(const BiquadCoeffs& c, double x)
+    {
+        const double y = ((c.b0 * x + c.b1 * x1) + c.b2 * x2) - c.a1 * y1 - c.a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// Audio EQ Cookbook (R. Bristow-Johnson) designs. Corners above 0.49 * fs are
+// limited to 0.49 * fs; alpha = sin(w) / (2 * q); A = 10^(gainDb / 40).
+BiquadCoeffs designHighpass(double freq, double q, double sampleRate);
+BiquadCoeffs designPeaking(double freq, double gainDb, double q, double sampleRate);
+BiquadCoeffs designHighShelf(double freq, double gainDb, double q, double sampleRate);
+BiquadCoeffs designLowShelf(double freq, double gainDb, double q, double sampleRate);
+
+// The exact inverse of a section: its zeros become poles and its poles zeros.
+// `section.b0` must not be 0 (a shelf's b0 never is).
+BiquadCoeffs designInverse(const BiquadCoeffs& section);

@@ -1,0 +1,49 @@
+#pragma once
+
+// Reads a 1024-sample delay line at a fractional position with a 16-tap,
+// 256-phase windowed sinc (low-pass at 0.98 of Nyquist, Kaiser beta 4 over
+// +-8 samples, every row normalised to unity gain at DC).
+
+inline constexpr int kDelayLineLength = 1024;  // a power of two: positions wrap with a mask
+inline constexpr int kDelayLineMask = kDelayLineLength - 1;
+inline constexpr int kInterpPhases = 256;
+inline constexpr int kInterpTaps = 16;
+inline constexpr int kInterpTapsBefore = 7;  // the row reads t - 7 .. t + 8
+
+using InterpTable = float[kInterpPhases][kInterpTaps];
+using DelayLine = float[kDelayLineLength];
+
+void buildInterpTable(InterpTable& table);
+
+// Where a read at position P lands: the first line index of the 16 taps and the
+// table row. Computed once per sample and shared by both channels.
+struct FractionalDelayTap {
+    int start;  // (floor(P) - 7) mod 1024, or one later when the phase rounds up to 256
+    int row;    // 0..255
+};
+
+inline FractionalDelayTap locateFractionalDelay(float position)
+{
+    // floor without a library call: truncation is floor for P >= 0, one too
+    // high for a negative P with a fraction.
+    int t = static_cast<int>(position);
+    if (static_cast<float>(t) > position)
+        --t;
+    int row = static_cast<int>((position - static_cast<float>(t)) * 256.0f + 0.5f);
+    if (row == kInterpPhases) {
+        ++t;
+        row = 0;
+    }
+    return {(t - kInterpTapsBefore) & kDelayLineMask, row};
+}
+
+// The 16 products are accumulated in four partial sums acc[j % 4] in order of
+// j, then combined as (acc0 + acc1) + (acc2 + acc3).
+inline float readFractionalDelay(const InterpTable& table, const DelayLine& line, FractionalDelayTap tap)
+{
+    const float* weights = table[tap.row];
+    float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int j = 0; j < kInterpTaps; ++j)
+        acc[j & 3] += weights[j] * line[(tap.start + j) & kDelayLineMask];
+    return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+}

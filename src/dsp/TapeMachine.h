@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/Biquad.h"
+#include "dsp/FractionalDelay.h"
+#include "dsp/Halfband.h"
+#include "dsp/OnePoleHighpass.h"
+#include "dsp/ShaperTable.h"
+#include "dsp/TapeModel.h"
+
+// The tape delay line is read this many samples behind the write position on
+// average; wow and flutter move the read between 10 and 182 samples.
+inline constexpr int kTapeDelayNominal = 96;
+
+// Latency of a whole tape path: the oversampler plus the nominal tape delay.
+inline constexpr int kTapeMachineLatency = kOversamplerLatency + kTapeDelayNominal;
+
+// One complete stereo tape path (channel 0 left, 1 right) through the selected
+// machine model: level-dependent treble loss, pre-emphasis, 2x oversampled
+// saturation, de-emphasis and playback equaliser, output gain, a two-band gain
+// stage carrying wobble and dropouts, and a tape delay line whose read position
+// moves with wow and flutter.
+//
+// Lifecycle: construct -> prepare(rate) (ends with setModel + reset) -> process.
+// setModel followed by reset changes the model. All of it runs on the caller's
+// thread; setModel and reset must not run while process does.
+//
+// Memory: every table and line is a fixed-size member. A TapeMachine never
+// allocates; pow/exp/trigonometry run only in prepare, setModel and the
+// control tick (updateControl, once every 16 samples).
+//
+// Fields are public because the engine reads the detector state for its idle
+// test, drives the hiss fade, and restores the write position and delay lines
+// when it wakes from sleep.
+struct TapeMachine {
+    static constexpr int kChannels = 2;
+    static constexpr int kControlBlock = 16;  // samples per control tick
+    static constexpr int kFlutterSlots = 6;
+
+    double sampleRate = 44100.0;
+    double controlRate = 2756.25;  // sampleRate / 16
+    std::int32_t modelIndex = 2;
+    const TapeModel* model = &kTapeModels[2];
+
+    ShaperTable shaper[kTapeModelCount];  // one per model, all built in prepare
+    Oversampler oversampler[kChannels];
+    OnePoleHighpass treble[kChannels];  // at hfDetectFreq: detector input and treble gain carrier
+    OnePoleHighpass split[kChannels];   // at bandSplitFreq: high band of the two-band stage
+
+    BiquadState emphasisState[kChannels];
+    BiquadState deEmphasisState[kChannels];
+    BiquadState dcBlockState[kChannels];
+    BiquadState toneState[kChannels][7];  // lowCut, lowPeak[0..3], highShelf, highPeak
+    BiquadState hissState[kChannels][2];  // hissLowShelf, hissHighShelf
+
+    BiquadCoeffs emphasis;
+    BiquadCoeffs deEmphasis;
+    BiquadCoeffs dcBlock;
+    BiquadCoeffs lowCut;
+    BiquadCoeffs lowPeak[4];
+    BiquadCoeffs highShelf;
+    BiquadCoeffs highPeak;
+    BiquadCoeffs hissLowShelf;
+    BiquadCoeffs hissHighShelf;
+
+    double outputGain = 1.0;
+    double hfDepth = 0.0;    // dB; 0 when the model has no treble stage
+    double inputGain = 1.0;  // the engine multiplies it into the drive it passes to process
+
+    // Treble-level detector and gain.
+    double hfLevel[kChannels] = {0.0, 0.0};   // smoothed mean square of the treble signal
+    double hfEnergy[kChannels] = {0.0, 0.0};  // sum of squared treble samples since the last tick
+    double hfAttack = 0.1;
+    double hfRelease = 0.01;
+    float hfGainPrev[kChannels] = {1.0f, 1.0f};
+    float hfGain[kChannels] = {1.0f, 1.0f};
+
+    // Hiss generator (off in every model; the fade is driven by the engine).
+    double hissAmplitude = 0.0;
+    float hissLevel[kChannels] = {0.0f, 0.0f};
+    float hissFollow = 0.0005f;
+    float hissGainPrev[kChannels] = {1.0f, 1.0f};
+    float hissGain[kChannels] = {1.0f, 1.0f};
+    float hissFade = 0.0f;
+    float hissFadeStepUp = 0.002f;
+    float hissFadeStepDown = 0.0001f;
+    std::int32_t hissDirection = 0;  // +1 fade in, -1 fade out, 0 hold
+
+    std::uint32_t controlRng = 0x12345678u;
+    std::uint32_t hissRng[kChannels] = {0x12345678u, 0x12345678u};
+
+    // Level wobble and dropouts of the two output bands.
+    double wobbleNoise = 0.0;
+    double wobbleSmoothing = 0.1;
+    double wobbleNorm = 1.0;
+    float lowBandGainPrev = 1.0f;
+    float lowBandGain = 1.0f;
+    float highBandGainPrev = 1.0f;
+    float highBandGain = 1.0f;
+    std::int32_t dropoutTick = 0;
+    std::int32_t dropoutTicks = 0;  // 0: no dropout running
+    double dropoutDepth = 0.0;
+    double dropoutChance = 0.0;  // per tick
+
+    // Wow and flutter.
+    double wowNoise = 0.0;
+    double wowSmoothing = 0.1;
+    double wowNorm = 1.0;
+    double wowOffset = 0.0;  // tape displacement in samples, -86..86
+    double wowLeak = 0.0001;
+    double flutterRe[kFlutterSlots] = {};
+    double flutterIm[kFlutterSlots] = {};
+    double flutterCos[kFlutterSlots] = {};
+    double flutterSin[kFlutterSlots] = {};
+    float delayPrev = static_cast<float>(kTapeDelayNominal);
+    float delay = static_cast<float>(kTapeDelayNominal);
+
+    float delayLine[kChannels][kDelayLineLength] = {};
+    InterpTable interpTable = {};
+    std::int32_t writeIndex = 0;    // 0..1023
+    std::int32_t controlPhase = 0;  // 0..15
+
+    // Sets up everything that depends on the rate (> 1000 Hz), then
+    // setModel(modelIndex) and reset().
+    void prepare(double newSampleRate);
+
+    // Clamps the index to 0..2 and designs every coefficient from that model.
+    // Keeps the running state; follow it with reset().
+    void setModel(int index);
+
+    // Clears all running state and reseeds the generators; keeps the rate, the
+    // tables, the model and the coefficients.
+    void reset();
+
+    // Runs `count` stereo samples. outL/outR may be inL/inR. saturatorGain holds
+    // one linear gain (> 0) per sample for both channels. Control ticks run
+    // every 16 samples, counted across calls.
+    void process(const float* inL, const float* inR, float* outL, float* outR, int count,
+                 const float* saturatorGain, bool modulationActive);
+
+    // The control tick: new targets for the treble and hiss gains, the band
+    // gains and the read delay, reached by the end of the next 16 samples.
+    // With modulationActive false only the treble and hiss gains move, no
+    // random numbers are drawn and the level detectors are cleared.
+    void updateControl(bool modulationActive);
+
+private:
+    template <bool kTrebleStage, bool kHiss>
+    void processControlBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
+                             const float* saturatorGain);
+};

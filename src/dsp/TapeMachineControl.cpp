@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/ControlRandom.h"
+#include "dsp/TapeMachine.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The treble gain in dB for a detector level in dB: hfDepth at low levels,
+// back to 0 dB above the threshold along a logistic curve.
+double trebleGainDb(double depthDb, double levelDb, const TapeModel& model)
+{
+    return depthDb / (std::exp((levelDb - model.hfThresholdDb) / std::max(model.hfWidthDb, 0.1)) + 1.0);
+}
+
+}  // namespace
+
+void TapeMachine::updateControl(bool modulationActive)
+{
+    const TapeModel& m = *model;
+
+    for (int c = 0; c < kChannels; ++c) {
+        hfGainPrev[c] = hfGain[c];
+        if (m.hfDynamicsEnabled) {
+            const double meanSquare = hfEnergy[c] * 0.0625;
+            hfEnergy[c] = 0.0;
+            const double coef = meanSquare > hfLevel[c] ? hfAttack : hfRelease;
+            double level = hfLevel[c] + coef * (meanSquare - hfLevel[c]);
+            if (level < 1e-30)
+                level = 0.0;  // no denormal tail after the signal stops
+            hfLevel[c] = level;
+            double gain = 1.0;
+            if (hfDepth != 0.0) {
+                const double levelDb = 10.0 * std::log10(2.0 * level + 1e-20);
+                gain = std::pow(10.0, trebleGainDb(hfDepth, levelDb, m) / 20.0);
+            }
+            hfGain[c] = static_cast<float>(gain);
+        }
+
+        hissGainPrev[c] = hissGain[c];
+        if (m.hissEnabled) {
+            const double levelDb = 10.0 * std::log10(2.0 * hissLevel[c] + 1e-20);
+            const double riseDb = std::min(std::max(m.hissModSlope * (levelDb - m.hissModThresholdDb), 0.0), m.hissModMaxDb);
+            hissGain[c] = riseDb > 0.0 ? static_cast<float>(std::pow(10.0, riseDb / 20.0)) : 1.0f;
+        }
+    }
+
+    lowBandGainPrev = lowBandGain;
+    highBandGainPrev = highBandGain;
+    delayPrev = delay;
+
+    if (!modulationActive) {
+        // Band gains and delay hold their targets; the detectors start afresh
+        // when modulation resumes.
+        for (int c = 0; c < kChannels; ++c) {
+            hissLevel[c] = 0.0f;
+            hfLevel[c] = 0.0;
+            hfEnergy[c] = 0.0;
+        }
+        return;
+    }
+
+    // Random draws, in this order: wobble (4), dropout start (1, only while idle
+    // with a non-zero chance) and its length and depth (8, only when one
+    // starts), wow (4).
+    const double wobbleInput = drawGauss(controlRng);
+    wobbleNoise += wobbleSmoothing * (wobbleInput - wobbleNoise);
+    const double wobbleDb = m.hfWobbleDb * wobbleNorm * wobbleNoise;
+
+    if (dropoutTicks == 0 && dropoutChance > 0.0) {
+        if (dropoutChance > uniformFromDraw(drawRandom(controlRng))) {
+            dropoutTick = 0;
+            const double lengthMs = m.dropoutLengthMs + m.dropoutLengthSpreadMs * drawGauss(controlRng);
+            const int ticks = static_cast<int>(controlRate * (std::max(lengthMs, 2.0) * 0.001) * 1.6);
+            dropoutTicks = ticks < 3 ? 2 : ticks;
+            dropoutDepth = std::max(m.dropoutDepthDb + m.dropoutDepthSpreadDb * drawGauss(controlRng), 1.0);
+        }
+    }
+    double dropoutDb = 0.0;
+    if (dropoutTicks > 0) {
+        // A sin^2 bump over the dropout's ticks, 0 dB at its first tick.
+        const double s = std::sin(kPi * dropoutTick / dropoutTicks);
+        dropoutDb = s * s * dropoutDepth;
+        ++dropoutTick;
+        if (dropoutTick >= dropoutTicks)
+            dropoutTicks = 0;
+    }
+
+    lowBandGain = static_cast<float>(std::pow(10.0, -(dropoutDb * m.dropoutLowShare) / 20.0));
+    highBandGain = static_cast<float>(std::pow(10.0, (wobbleDb - dropoutDb) / 20.0));
+
+    double flutter = 0.0;
+    const int flutterComponents = std::min(m.flutterCount, kFlutterSlots);
+    for (int k = 0; k < flutterComponents; ++k) {
+        const double re = flutterRe[k] * flutterCos[k] - flutterIm[k] * flutterSin[k];
+        const double im = flutterRe[k] * flutterSin[k] + flutterIm[k] * flutterCos[k];
+        // One Newton step towards unit length keeps the phasor from drifting.
+        const double n = 1.5 - 0.5 * (re * re + im * im);
+        flutterRe[k] = re * n;
+        flutterIm[k] = im * n;
+        flutter += m.flutterDepth[k] * flutterIm[k];
+    }
+
+    const double wowInput = drawGauss(controlRng);
+    wowNoise += wowSmoothing * (wowInput - wowNoise);
+    const double speed = m.wowRandomDepth * wowNorm * wowNoise + flutter;
+    // Speed deviation integrated over the tick's 16 samples is the tape's
+    // displacement; the leak pulls it back towards the nominal delay.
+    double displacement = speed * kControlBlock + wowOffset;
+    displacement = displacement - wowLeak * displacement;
+    displacement = std::clamp(displacement, -86.0, 86.0);
+    wowOffset = displacement;
+    delay = static_cast<float>(kTapeDelayNominal - displacement);
+}
