@@ -1,13 +1,12 @@
 #include "framework/HostTransport.h"
 
+#include "host/HostRequests.h"
+
 namespace kesto {
 
 void readHostTransport(const Plugin& plugin, ProcessContext& context) {
-    if (plugin.hostCallback == nullptr || plugin.effect == nullptr) return;
-    const VstIntPtr answer =
-        plugin.hostCallback(plugin.effect, audioMasterGetTime, 0, kTimeInfoRequest, nullptr, 0.0f);
-    if (answer == 0) return;
-    applyTimeInfo(*reinterpret_cast<const VstTimeInfo*>(answer), context);
+    const VstTimeInfo* info = vst::requestTimeInfo(plugin.hostCallback, plugin.effect);
+    if (info != nullptr) applyTimeInfo(*info, context);
 }
 
 void applyTimeInfo(const VstTimeInfo& info, ProcessContext& context) {

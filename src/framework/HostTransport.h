@@ -5,11 +5,6 @@
 
 namespace kesto {
 
-// What the frame asks audioMasterGetTime for: ppq, tempo, bars, cycle and time signature.
-constexpr VstIntPtr kTimeInfoRequest =
-    kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
-static_assert(kTimeInfoRequest == 0x3E00, "time request mask");
-
 // Asks the host for time information when one is attached and copies what it
 // answers into context; without an answer the context keeps its defaults.
 void readHostTransport(const Plugin& plugin, ProcessContext& context);

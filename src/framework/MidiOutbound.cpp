@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/MidiQueues.h"
+#include "host/HostRequests.h"
 
 namespace kesto {
 
@@ -36,7 +37,7 @@ void deliverOutboundMidi(Plugin& plugin) {
     plugin.outboundList.numEvents = plugin.numOutboundEvents;
     plugin.outboundList.reserved = 0;
     // The host copies the events during the call; the records are reused next block.
-    plugin.hostCallback(plugin.effect, audioMasterProcessEvents, 0, 0, &plugin.outboundList, 0.0f);
+    vst::sendEventsToHost(plugin.hostCallback, plugin.effect, reinterpret_cast<VstEvents*>(&plugin.outboundList));
     plugin.numOutboundEvents = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/ParameterMath.h"
+#include "host/HostRequests.h"
 
 namespace kesto {
 
@@ -92,8 +93,7 @@ std::int32_t Plugin::getParameterProperties(std::int32_t index, VstParameterProp
 }
 
 void Plugin::notifyHost(std::int32_t index, float normalised) const {
-    if (hostCallback == nullptr || effect == nullptr) return;
-    hostCallback(effect, audioMasterAutomate, index, 0, nullptr, normalised);
+    vst::announceParameter(hostCallback, effect, index, normalised);
 }
 
 }  // namespace kesto

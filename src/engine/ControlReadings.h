@@ -1,0 +1,46 @@
+// How the engine reads its four controls from the normalised value cells.
+//
+// The model and power readings cut the stored value into thirds and halves with
+// a small bias (v * 3 + 0.0001, v * 2 + 0.0001, one single-precision fused
+// multiply-add), so a value stored a hair below a step still selects that step.
+// This is deliberately not the rounding of Parameter::toPlain: the engine, the
+// value texts and the display all use these readings so that they agree.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/Parameter.h"
+
+namespace ferrowind {
+
+// Parameter indices in registration order (the index is the VST parameter number).
+enum ParameterIndex : std::int32_t {
+    kVolume = 0,
+    kDrive = 1,
+    kTape = 2,
+    kPower = 3,
+    kLevelLeft = 4,
+    kLevelRight = 5,
+    kHubLeft = 6,
+    kHubRight = 7,
+    kCounterUnits = 8,
+    kCounterTens = 9,
+    kCounterHundreds = 10,
+    kParameterCount = 11,
+};
+
+// The tape model selected by a stored value: trunc(v * 3 + 0.0001) clamped to 0..2.
+// Decided by comparisons, so a value that is not a number reads as model 0 and is
+// never converted to an integer.
+std::int32_t modelReading(float normalised);
+
+// True when the model reading before clamping would be 2 or more (the reel model).
+bool reelReading(float normalised);
+
+// The power switch: trunc(v * 2 + 0.0001) > 0. Not a number reads as off.
+bool powerReading(float normalised);
+
+// A level control's linear gain: 10^(plain / 20), the power in double precision.
+float gainReading(const kesto::Parameter& parameter, float normalised);
+
+}  // namespace ferrowind

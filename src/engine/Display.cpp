@@ -1,0 +1,106 @@
+// The tape machine's face, published through the display parameters every 40 ms
+// of processed audio: two output meters, two turning reel hubs and a
+// three-digit counter of right-hub revolutions. Only changed values are
+// published, so a steady picture costs the host nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Ferrowind.h"
+
+using namespace ferrowind;
+
+namespace {
+
+constexpr float kMeterFloor = -40.0f;  // dB, bottom of the scale
+constexpr float kMeterTop = 12.0f;
+constexpr float kMeterOffset = 15.0f;   // a full-scale peak reads +15 dB, shown as the top
+constexpr float kMeterFall = 20.0f;     // dB per second
+constexpr float kMeterStep = 0.1f;      // smaller changes are not published
+constexpr std::int32_t kFramesPerPeriod = 24;
+constexpr float kLastHubFrame = 47.0f;  // cassette frames 0..23, reel frames 24..47
+
+// How the reels of a machine turn (degrees per second) and look.
+struct ReelMotion {
+    double leftSpeed;
+    double rightSpeed;
+    double symmetryPeriod;  // degrees after which a hub looks the same
+    std::int32_t firstFrame;
+};
+constexpr ReelMotion kCassetteReels{120.0, 189.47368421052633, 60.0, 0};
+constexpr ReelMotion kReelToReel{90.0, 140.4, 120.0, 24};
+
+}  // namespace
+
+void Ferrowind::updateMeters(std::int32_t sampleCount) {
+    meterCountdown -= sampleCount;
+    if (meterCountdown > 0) return;
+    // The interval plus the last block's overshoot; the overshoot is not carried over.
+    const std::int32_t elapsed = meterInterval - meterCountdown;
+    meterCountdown = meterInterval;
+    const float seconds = static_cast<float>(elapsed) / static_cast<float>(engineSampleRate);
+
+    for (std::int32_t k = 0; k < 2; ++k) {
+        // Single precision throughout (the float log10). Not a number reads as silence.
+        float level = peakLevel[k] > 1e-9f ? std::fmaf(std::log10(peakLevel[k]), 20.0f, kMeterOffset) : -200.0f;
+        level = std::min(std::max(level, kMeterFloor), kMeterTop);
+        meterLevel[k] = std::max(level, meterLevel[k] - kMeterFall * seconds);
+        peakLevel[k] = 0.0f;
+        publishMeter(kLevelLeft + k, meterLevel[k]);
+    }
+    updateTransport(seconds);
+}
+
+void Ferrowind::publishMeter(std::int32_t index, float level) {
+    float& published = meterPublished[index - kLevelLeft];
+    if (std::fabs(level - published) < kMeterStep) return;
+    published = level;
+    publishDisplayValue(index, kesto::clampUnit((level - kMeterFloor) / (kMeterTop - kMeterFloor)));
+}
+
+// The hubs and the counter move only while signal is present; the picture
+// follows the tape control at once, also during a model crossfade.
+void Ferrowind::updateTransport(float seconds) {
+    const ReelMotion& reels = reelReading(cell(kTape)) ? kReelToReel : kCassetteReels;
+    const double speeds[2] = {reels.leftSpeed, reels.rightSpeed};
+
+    for (std::int32_t k = 0; k < 2; ++k) {
+        if (signalPresent) hubAngle[k] = std::fmod(std::fma(speeds[k], static_cast<double>(seconds), hubAngle[k]), 360.0);
+        const double phase = std::fmod(hubAngle[k], reels.symmetryPeriod) / reels.symmetryPeriod;
+        const std::int32_t frame = static_cast<std::int32_t>(phase * kFramesPerPeriod) % kFramesPerPeriod + reels.firstFrame;
+        if (frame != hubFrame[k]) {
+            hubFrame[k] = frame;
+            publishDisplayValue(kHubLeft + k, kesto::clampUnit(static_cast<float>(frame) / kLastHubFrame));
+        }
+    }
+
+    if (signalPresent) {
+        counterPosition = std::fmod(reels.rightSpeed * static_cast<double>(seconds) / 360.0 + counterPosition, 1000.0);
+    }
+    std::int32_t revolutions = static_cast<std::int32_t>(counterPosition);
+    for (std::int32_t j = 0; j < 3; ++j) {
+        const std::int32_t digit = revolutions % 10;
+        revolutions /= 10;
+        if (digit != counterDigit[j]) {
+            counterDigit[j] = digit;
+            publishDisplayValue(kCounterUnits + j, kesto::clampUnit(static_cast<float>(digit) / 9.0f));
+        }
+    }
+}
+
+// The engine's own write of a display value: the cell, the plug-in's change
+// hook, and the host (audioMasterAutomate) when one is attached.
+void Ferrowind::publishDisplayValue(std::int32_t index, float normalised) {
+    if (!isParameterIndex(index)) return;
+    storeCell(index, normalised);
+    parameterChanged(index, parameter(index).toPlain(normalised));
+    notifyHost(index, normalised);
+}
+
+// After a reset the host learns the controls' values once, at the end of the
+// first block.
+void Ferrowind::announceControls() {
+    if (!announcePending) return;
+    announcePending = false;
+    if (hostCallback == nullptr || effect == nullptr) return;
+    for (std::int32_t index : {kVolume, kDrive, kTape, kPower}) notifyHost(index, cell(index));
+}

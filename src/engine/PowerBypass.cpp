@@ -1,0 +1,80 @@
+#include "engine/PowerBypass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Rings never grow beyond this. A host that announces an absurd block size
+// still gets a ring it can allocate; longer blocks are sliced by the engine.
+constexpr std::int64_t kLargestRing = std::int64_t{1} << 20;
+
+// The smallest power of two strictly greater than `length`, at most kLargestRing.
+std::int32_t ringLengthAbove(std::int64_t length) {
+    std::int64_t size = 1;
+    while (size <= length && size < kLargestRing) size <<= 1;
+    return static_cast<std::int32_t>(size);
+}
+
+// A fade value that went past its target in the direction of travel stops there.
+float stopAtTarget(float mix, float step, float target) {
+    if (step > 0.0f) return mix < target ? mix : target;
+    return mix > target ? mix : target;
+}
+
+}  // namespace
+
+void PowerBypass::prepare(std::int32_t maxBlockSize, std::int32_t delay, double sampleRate) {
+    dryDelay = delay;
+    ringSize = ringLengthAbove(std::int64_t{std::max(maxBlockSize, std::int32_t{8192})} + delay);
+    ringMask = ringSize - 1;
+    ringLeft.assign(static_cast<std::size_t>(ringSize), 0.0f);
+    ringRight.assign(static_cast<std::size_t>(ringSize), 0.0f);
+    writePosition = 0;
+    blockStart = 0;
+    mixStep = 1.0f / std::max(static_cast<float>(sampleRate) * 0.01f, 1.0f);
+}
+
+void PowerBypass::reset(bool on) {
+    mix = on ? 1.0f : 0.0f;
+    std::fill(ringLeft.begin(), ringLeft.end(), 0.0f);
+    std::fill(ringRight.begin(), ringRight.end(), 0.0f);
+    writePosition = 0;
+    blockStart = 0;
+}
+
+void PowerBypass::write(const float* left, const float* right, std::int32_t n) {
+    if (ringSize == 0) return;
+    blockStart = writePosition;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>((writePosition + i) & ringMask);
+        ringLeft[at] = left[i];
+        ringRight[at] = right[i];
+    }
+    writePosition = (writePosition + n) & ringMask;
+}
+
+void PowerBypass::apply(float* const* outputs, std::int32_t outputCount, std::int32_t sampleCount, bool on) {
+    if (outputs == nullptr || ringSize == 0) return;
+    const float target = on ? 1.0f : 0.0f;
+    if (on && mix == target) return;
+    const float step = target > mix ? mixStep : -mixStep;
+    const std::int32_t dryStart = (blockStart - dryDelay + ringSize) & ringMask;
+
+    for (std::int32_t c = 0; c < std::min(outputCount, std::int32_t{2}); ++c) {
+        float* out = outputs[c];
+        if (out == nullptr) continue;
+        const float* ring = c == 0 ? ringLeft.data() : ringRight.data();
+        if (mix == target) {
+            for (std::int32_t i = 0; i < sampleCount; ++i) out[i] = ring[(dryStart + i) & ringMask];
+            continue;
+        }
+        float m = mix;
+        for (std::int32_t i = 0; i < sampleCount; ++i) {
+            m = stopAtTarget(m + step, step, target);
+            const float dry = ring[(dryStart + i) & ringMask];
+            out[i] = dry + (out[i] - dry) * m;
+        }
+    }
+    if (mix != target) mix = stopAtTarget(std::fmaf(step, static_cast<float>(sampleCount), mix), step, target);
+}

@@ -1,0 +1,129 @@
+// Three notions of silence, kept apart:
+//   digital zero   every input sample of the block equals 0.0 (-0.0 too; NaN not);
+//   below signal   the block's input peak is at most about -90 dBFS;
+//   quiet output   the block's output peak (before the power stage) is below 1e-7.
+// Digital zero drives the hiss direction and the sleep; the signal threshold
+// drives the turning reels; quiet output gates modulation and sleep.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Ferrowind.h"
+
+using namespace ferrowind;
+
+namespace {
+
+constexpr float kSignalThreshold = 3.1623e-5f;  // about -90 dBFS
+constexpr double kDetectorAtRest = 1e-14;
+
+}  // namespace
+
+// Returns whether the block is digital zero; updates the signal hold.
+bool Ferrowind::scanInput(const float* inL, const float* inR, std::int32_t n) {
+    std::int32_t first = 0;
+    while (first < n && inL[first] == 0.0f && inR[first] == 0.0f) ++first;
+    const bool blockIsZero = first == n;
+
+    bool aboveThreshold = false;
+    if (!blockIsZero) {
+        float peak = 0.0f;
+        for (std::int32_t i = 0; i < n; ++i) {
+            // Written so that a NaN never replaces the peak.
+            const float l = std::fabs(inL[i]);
+            const float r = std::fabs(inR[i]);
+            if (l > peak) peak = l;
+            if (r > peak) peak = r;
+        }
+        aboveThreshold = peak > kSignalThreshold;
+    }
+    signalHold = aboveThreshold ? signalHoldLength : std::max(signalHold - n, 0);
+    signalPresent = signalHold > 0;
+    return blockIsZero;
+}
+
+// The sleep check: answers a digital-zero block with zeros while asleep and the
+// controls stand where they were; wakes the engine for any other block.
+bool Ferrowind::answerFromSleep(bool blockIsZero, float* outL, float* outR, std::int32_t n) {
+    if (!asleep) {
+        sleptSamples = 0;
+        return false;
+    }
+    if (!blockIsZero || !controlsMatchSnapshot()) {
+        wakeUp();
+        return false;
+    }
+    sleptSamples += n;
+    std::fill(outL, outL + n, 0.0f);
+    std::fill(outR, outR + n, 0.0f);
+    updateMeters(n);
+    announceControls();
+    return true;
+}
+
+bool Ferrowind::controlsMatchSnapshot() const {
+    for (std::int32_t k = 0; k < 4; ++k) {
+        if (!(cell(k) == controlSnapshot[k])) return false;  // a NaN control never matches
+    }
+    return true;
+}
+
+// The heard machine's clock moves on by the skipped samples, so its control ticks
+// and delay positions continue as if it had run; its delay lines held silence.
+void Ferrowind::wakeUp() {
+    asleep = false;
+    if (sleptSamples < 1) return;
+    TapeMachine& machine = machines[activeMachine];
+    machine.writeIndex = static_cast<std::int32_t>((machine.writeIndex + sleptSamples) & kDelayLineMask);
+    machine.controlPhase = static_cast<std::int32_t>((machine.controlPhase + sleptSamples) % TapeMachine::kControlBlock);
+    for (auto& line : machine.delayLine) std::fill(std::begin(line), std::end(line), 0.0f);
+}
+
+// The hiss fades in within 10 ms whenever the input is not digital zero and out
+// over 300 ms once it has been for a full second.
+void Ferrowind::updateHissDirection(bool blockIsZero, std::int32_t n) {
+    zeroRun = blockIsZero ? static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{zeroRun} + n, zeroRunLimit)) : 0;
+    setHissFade(zeroRun < zeroRunLimit ? +1 : -1);
+}
+
+void Ferrowind::setHissFade(std::int32_t direction) {
+    for (TapeMachine& machine : machines) {
+        machine.hissFadeStepUp = static_cast<float>(1.0 / (0.01 * engineSampleRate));
+        machine.hissFadeStepDown = static_cast<float>(1.0 / (0.3 * engineSampleRate));
+        machine.hissDirection = direction;
+    }
+}
+
+// Wow, flutter, dropouts and wobble stand still over silence that has already
+// produced silence, unless hiss is fading in or out.
+bool Ferrowind::decideModulation(bool blockIsZero) const {
+    if (!(blockIsZero && outputQuiet)) return true;
+    const TapeMachine& machine = machines[activeMachine];
+    return machine.model->hissEnabled != 0 && machine.hissFade > 0.0f;
+}
+
+bool Ferrowind::activeMachineAtRest() const {
+    const TapeMachine& machine = machines[activeMachine];
+    for (std::int32_t c = 0; c < TapeMachine::kChannels; ++c) {
+        if (!(machine.hfLevel[c] <= kDetectorAtRest)) return false;
+        if (machine.hfGainPrev[c] != machine.hfGain[c]) return false;
+        if (machine.hissGainPrev[c] != 1.0f || machine.hissGain[c] != 1.0f) return false;
+    }
+    return true;
+}
+
+void Ferrowind::accountIdle(bool blockIsZero, bool quiet, bool modulationActive, bool changing, std::int32_t n) {
+    const std::int32_t remaining = powerFadeCountdown - n;
+    powerFadeCountdown = std::max(remaining, 0);
+    outputQuiet = quiet;
+
+    const TapeMachine& machine = machines[activeMachine];
+    const bool hissRunning = machine.hissFade != 0.0f && machine.model->hissEnabled != 0;
+    const bool idle = blockIsZero && quiet && !modulationActive && activeMachineAtRest() && !hissRunning &&
+                      !changing && !crossfading && remaining < 1;
+    quietRun = idle ? quietRun + n : 0;
+
+    if (quietRun >= sleepThreshold && sleepAllowed) {
+        asleep = true;
+        for (std::int32_t k = 0; k < 4; ++k) controlSnapshot[k] = cell(k);
+    }
+}

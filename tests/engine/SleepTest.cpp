@@ -1,0 +1,130 @@
+// Silence detection and sleep, watched from inside: the engine falls asleep
+// after its threshold of idle samples, answers with exact zeros, and wakes on
+// signal or a control change as if it had kept running.
+#include <gtest/gtest.h>
+
+#include "EngineHarness.h"
+
+using namespace enginetest;
+
+namespace {
+
+// Runs zero blocks until the engine sleeps; returns the blocks it took, or -1.
+int blocksUntilAsleep(DirectEngine& engine, std::int32_t block, int limit) {
+    const Stereo zeros(static_cast<std::size_t>(block));
+    for (int b = 1; b <= limit; ++b) {
+        engine.run(zeros, block);
+        if (engine.plugin.asleep) return b;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(Sleep, FallsAsleepAfterTheThresholdOfIdleSamples) {
+    DirectEngine engine;
+    engine.start();
+    engine.run(tones(22050, 0.5f), 512);
+    const Stereo zeros(512);
+    int firstIdle = 0;
+    for (int b = 1; b < 400 && firstIdle == 0; ++b) {
+        engine.run(zeros, 512);
+        if (engine.plugin.quietRun > 0) firstIdle = b;
+    }
+    ASSERT_GT(firstIdle, 0);
+    EXPECT_LE(firstIdle * 512, 2 * 44100) << "the tails should ring out within two seconds";
+    // 44227 idle samples: 87 blocks of 512, the first idle block included.
+    EXPECT_EQ(blocksUntilAsleep(engine, 512, 200), 86);
+    EXPECT_GE(engine.plugin.quietRun, engine.plugin.sleepThreshold);
+}
+
+TEST(Sleep, AsleepTheOutputIsExactZeros) {
+    DirectEngine engine;
+    engine.start();
+    ASSERT_GT(blocksUntilAsleep(engine, 512, 200), 0);  // silence from the start
+    // Outputs that are not the inputs, filled with garbage: the sleeping block
+    // writes zeros itself (the frame would clear them, process must not rely on it).
+    Stereo in(512);
+    Stereo out(512);
+    std::fill(out.left.begin(), out.left.end(), 0.25f);
+    std::fill(out.right.begin(), out.right.end(), -0.25f);
+    const float* inputs[2] = {in.left.data(), in.right.data()};
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    kesto::ProcessContext context;
+    context.inputs = inputs;
+    context.outputs = outputs;
+    context.numInputs = 2;
+    context.numOutputs = 2;
+    context.numSamples = 512;
+    engine.plugin.process(context);
+    EXPECT_TRUE(engine.plugin.asleep);
+    for (std::size_t i = 0; i < 512; ++i) ASSERT_TRUE(sameBits(out.left[i], 0.0f) && sameBits(out.right[i], 0.0f)) << i;
+    EXPECT_EQ(engine.plugin.sleptSamples, 512);
+    // -0.0 is digital zero too.
+    std::fill(in.left.begin(), in.left.end(), -0.0f);
+    engine.plugin.process(context);
+    EXPECT_TRUE(engine.plugin.asleep);
+}
+
+// Waking on signal moves the machine's clock on by the slept samples: what
+// follows sounds like an engine that never slept.
+TEST(Sleep, WakesOnSignalAsIfItHadKeptRunning) {
+    DirectEngine sleeper;
+    DirectEngine awake;
+    awake.plugin.sleepAllowed = false;
+    sleeper.start();
+    awake.start();
+    const Stereo music = tones(22050, 0.5f);
+    const Stereo zeros(44100 * 3 + 333);
+    sleeper.run(music, 512);
+    awake.run(music, 512);
+    sleeper.run(zeros, 512);
+    awake.run(zeros, 512);
+    ASSERT_TRUE(sleeper.plugin.asleep);
+    ASSERT_FALSE(awake.plugin.asleep);
+    ASSERT_GT(sleeper.plugin.sleptSamples, 0);
+
+    const Stereo more = tones(8192, 0.5f, 999);
+    const Stereo woken = sleeper.run(more, 512);
+    const Stereo reference = awake.run(more, 512);
+    EXPECT_FALSE(sleeper.plugin.asleep);
+    EXPECT_EQ(sleeper.plugin.machines[0].controlPhase, awake.plugin.machines[0].controlPhase);
+    EXPECT_EQ(sleeper.plugin.machines[0].writeIndex, awake.plugin.machines[0].writeIndex);
+    for (std::size_t i = 0; i < more.size(); ++i) ASSERT_NEAR(woken.left[i], reference.left[i], 1e-5f) << i;
+    EXPECT_GT(peak(woken.left, 0, woken.size()), 0.1f);
+}
+
+TEST(Sleep, WakesOnAControlChangeAndSleepsAgainOnceSettled) {
+    DirectEngine engine;
+    engine.start();
+    ASSERT_GT(blocksUntilAsleep(engine, 512, 200), 0);
+    engine.plugin.setNormalised(0, volumeValue(-10.0f));  // input stays digital zero
+    engine.run(Stereo(512), 512);
+    EXPECT_FALSE(engine.plugin.asleep);
+    // The volume glides for a while (not idle), then the full threshold again.
+    const int blocks = blocksUntilAsleep(engine, 512, 400);
+    EXPECT_GT(blocks * 512, engine.plugin.sleepThreshold);
+    EXPECT_LT(blocks * 512, engine.plugin.sleepThreshold + 44100);
+
+    // A power value moved within the same side wakes the engine for one block
+    // only; it falls asleep again at that block's end with a new snapshot.
+    engine.plugin.setNormalised(3, 0.9f);
+    engine.run(Stereo(512), 512);
+    EXPECT_TRUE(engine.plugin.asleep);
+    EXPECT_EQ(engine.plugin.controlSnapshot[3], 0.9f);
+}
+
+TEST(Silence, HissDirectionFollowsDigitalZero) {
+    DirectEngine engine;
+    engine.start();
+    EXPECT_EQ(engine.plugin.machines[0].hissDirection, -1);  // after reset: silent for a second
+    engine.run(tones(512, 1e-6f), 512);                        // far below -90 dBFS, yet not zero
+    EXPECT_EQ(engine.plugin.machines[0].hissDirection, 1);
+    EXPECT_EQ(engine.plugin.machines[1].hissDirection, 1);
+    EXPECT_FALSE(engine.plugin.signalPresent);
+    // After exactly one second of zeros, counted by whole blocks.
+    engine.run(Stereo(44100 - 100), 44100 - 100);
+    EXPECT_EQ(engine.plugin.machines[0].hissDirection, 1);
+    engine.run(Stereo(100), 100);  // the block that completes the second turns it
+    EXPECT_EQ(engine.plugin.machines[0].hissDirection, -1);
+}

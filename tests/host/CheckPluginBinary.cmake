@@ -1,0 +1,41 @@
+# Checks the built plug-in the way a loader sees it.
+#   cmake -DCHECK=exports|needed -DTOOL=<nm or readelf> -DPLUGIN=<ferrowind.so> -P CheckPluginBinary.cmake
+# exports: VSTPluginMain is the only defined function in the dynamic symbol table.
+# needed:  the only NEEDED libraries are libc, libm and the dynamic loader.
+
+if(NOT EXISTS "${PLUGIN}")
+  message(FATAL_ERROR "plug-in not found: ${PLUGIN}")
+endif()
+
+if(CHECK STREQUAL "exports")
+  execute_process(COMMAND "${TOOL}" -D --defined-only "${PLUGIN}"
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TOOL} failed on ${PLUGIN}")
+  endif()
+  string(REPLACE "\n" ";" lines "${symbols}")
+  set(functions "")
+  foreach(line IN LISTS lines)
+    # "<address> <type> <name>"; T, W and i are functions (text, weak, indirect).
+    if(line MATCHES "^[0-9a-fA-F]+ +([TtWwi]) +([^ ]+)$")
+      list(APPEND functions "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  if(NOT functions STREQUAL "VSTPluginMain")
+    message(FATAL_ERROR "defined functions should be exactly VSTPluginMain, found: ${functions}")
+  endif()
+elseif(CHECK STREQUAL "needed")
+  execute_process(COMMAND "${TOOL}" -d "${PLUGIN}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TOOL} failed on ${PLUGIN}")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${dynamic}")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" library "${entry}")
+    if(NOT library MATCHES "^(libc\\.so\\.[0-9]+|libm\\.so\\.[0-9]+|ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+)$")
+      message(FATAL_ERROR "the plug-in needs ${library}; only libc, libm and the loader are allowed")
+    endif()
+  endforeach()
+else()
+  message(FATAL_ERROR "unknown CHECK '${CHECK}'")
+endif()
