@@ -1,0 +1,30 @@
+// The device on the bench: anything that turns a mono test signal into a mono
+// output at a fixed sampling rate. The plug-in is one (PluginDevice); the tests
+// put known devices here (a pure delay, a cubic, a frequency modulator) to show
+// that the measurements read what they should.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace measure {
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual double sampleRate() const = 0;
+    // Runs `input` through the device, continuing from its present state, and
+    // returns an output of the same length.
+    virtual std::vector<float> run(const std::vector<float>& input) = 0;
+};
+
+// Each measurement starts from a freshly made device, so that no figure depends
+// on which measurement ran before it.
+using DeviceFactory = std::function<std::unique_ptr<Device>()>;
+
+// Peak amplitude of a sine at a level in dBFS (0 dBFS: a full-scale sine, peak 1.0).
+double amplitudeOf(double dbfs);
+double dbfsOf(double amplitude);
+
+}  // namespace measure

@@ -1,0 +1,134 @@
+// ferrowind-measure: measures the three tape models of the plug-in (and the
+// power-off path as a control) through its VST 2.4 interface and writes
+// report.md, CSV files and PNG charts.
+//
+//   ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/MachineMeasurements.h"
+#include "plugin/PluginDevice.h"
+#include "report/Charts.h"
+#include "report/CsvFiles.h"
+#include "report/MarkdownReport.h"
+
+namespace {
+
+#ifdef FERROWIND_DEFAULT_PLUGIN
+const char* const kDefaultPlugin = FERROWIND_DEFAULT_PLUGIN;
+#else
+const char* const kDefaultPlugin = "ferrowind.so";
+#endif
+
+struct Options {
+    std::string plugin = kDefaultPlugin;
+    double rate = 44100.0;
+    std::string out = "measurements";
+};
+
+void usage(std::ostream& out) {
+    out << "usage: ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]\n"
+           "  --plugin PATH  the plug-in library (default " << kDefaultPlugin << ")\n"
+           "  --rate HZ      sampling rate, 8000 to 192000 (default 44100)\n"
+           "  --out DIR      where report.md, the CSV files and the charts go (default ./measurements)\n";
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            std::exit(0);
+        }
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        if (arg == "--plugin") {
+            options.plugin = value;
+        } else if (arg == "--out") {
+            options.out = value;
+        } else if (arg == "--rate") {
+            char* end = nullptr;
+            options.rate = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0' || !(options.rate >= 8000.0 && options.rate <= 192000.0))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace measure;
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage(std::cerr);
+        return 2;
+    }
+
+    try {
+        std::filesystem::create_directories(options.out);
+        const auto library = vsthost::Library::open(options.plugin);
+        const bool charts = gnuplotAvailable();
+        if (!charts) std::cerr << "warning: gnuplot (with pngcairo) not found; the charts are skipped\n";
+
+        RunDescription run;
+        run.pluginName = std::filesystem::path(options.plugin).filename().string();
+        run.sampleRate = options.rate;
+        run.reportedLatency = PluginDevice(library, options.rate, benchSettings().front()).reportedLatency();
+
+        // The settings are independent instances: two workers measure them side
+        // by side, each result in its own slot, so the figures do not depend on
+        // the scheduling.
+        const std::vector<MachineSetting>& settings = benchSettings();
+        std::vector<MachineMeasurements> machines(settings.size());
+        std::vector<std::string> failures(settings.size());
+        std::mutex progress;
+        auto work = [&](std::size_t first) {
+            for (std::size_t i = first; i < settings.size(); i += 2) {
+                try {
+                    const auto start = std::chrono::steady_clock::now();
+                    machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]));
+                    machines[i].key = settings[i].key;
+                    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                    const std::lock_guard<std::mutex> lock(progress);
+                    std::cerr << "measured " << settings[i].name << " in " << took.count() << " s\n";
+                } catch (const std::exception& error) {
+                    failures[i] = error.what();
+                }
+            }
+        };
+        std::thread second(work, 1);
+        work(0);
+        second.join();
+        for (const std::string& failure : failures)
+            if (!failure.empty()) throw std::runtime_error(failure);
+
+        writeCsvFiles(options.out, machines);
+        if (charts) {
+            std::vector<std::string> keys, names;
+            for (const auto& m : machines) {
+                keys.push_back(m.key);
+                names.push_back(m.name);
+            }
+            drawCharts(options.out, keys, names);
+        }
+        run.chartsDrawn = charts;
+        writeMarkdownReport(options.out + "/report.md", run, machines);
+        std::cout << comparisonTable(machines) << "\nreport: " << options.out << "/report.md\n";
+    } catch (const std::exception& error) {
+        std::cerr << "ferrowind-measure: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "report/CsvFiles.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "report/Format.h"
+
+namespace measure {
+
+namespace {
+
+std::ofstream openFile(const std::string& directory, const char* name) {
+    const std::string path = directory + "/" + name;
+    std::ofstream file(path);
+    if (!file) throw std::runtime_error("cannot write " + path);
+    return file;
+}
+
+void writeResponse(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::response);
+    file << "hz";
+    for (const auto& m : machines) file << "," << m.key << "_low_db," << m.key << "_high_db";
+    file << "\n";
+    const auto& hz = machines.front().responseLow.hz;
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        file << fixed(hz[i], 2);
+        for (const auto& m : machines) file << "," << fixed(m.responseLow.db[i], 3) << "," << fixed(m.responseHigh.db[i], 3);
+        file << "\n";
+    }
+}
+
+void writeDistortion(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::distortion);
+    file << "input_dbfs";
+    for (const auto& m : machines) file << "," << m.key << "_output_dbfs," << m.key << "_thd_pct," << m.key << "_k3_pct";
+    file << "\n";
+    const auto& points = machines.front().distortion;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        file << fixed(points[i].inputDbfs, 1);
+        for (const auto& m : machines) {
+            const DistortionPoint& p = m.distortion[i];
+            file << "," << fixed(p.outputDbfs, 3) << "," << fixed(p.thd * 100.0, 5) << "," << fixed(p.third * 100.0, 5);
+        }
+        file << "\n";
+    }
+}
+
+void writeFlutterTrace(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::flutterTrace);
+    file << "seconds";
+    for (const auto& m : machines) file << "," << m.key << "_weighted_pct";
+    file << "\n";
+    const double rate = machines.front().flutter.traceRate;
+    std::size_t count = static_cast<std::size_t>(kFlutterTraceSeconds * rate);
+    for (const auto& m : machines) count = std::min(count, m.flutter.weightedTrace.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        file << fixed(static_cast<double>(i) / rate, 4);
+        for (const auto& m : machines) file << "," << fixed(m.flutter.weightedTrace[i] * 100.0, 5);
+        file << "\n";
+    }
+}
+
+void writeDropouts(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::dropouts);
+    file << "machine,start_s,length_ms,depth_db\n";
+    for (const auto& m : machines)
+        for (const Dropout& d : m.dropouts.dropouts)
+            file << m.key << "," << fixed(d.startSeconds, 4) << "," << fixed(d.lengthSeconds * 1000.0, 1) << ","
+                 << fixed(d.depthDb, 2) << "\n";
+}
+
+}  // namespace
+
+void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    if (machines.empty()) return;
+    writeResponse(directory, machines);
+    writeDistortion(directory, machines);
+    writeFlutterTrace(directory, machines);
+    writeDropouts(directory, machines);
+}
+
+}  // namespace measure

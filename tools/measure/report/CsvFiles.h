@@ -1,0 +1,25 @@
+// The measured curves as CSV files, one per kind of curve, for plotting and
+// for anyone who wants the numbers behind the charts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/MachineMeasurements.h"
+
+namespace measure {
+
+struct CsvNames {
+    static constexpr const char* response = "response.csv";
+    static constexpr const char* distortion = "distortion.csv";
+    static constexpr const char* flutterTrace = "flutter_trace.csv";
+    static constexpr const char* dropouts = "dropouts.csv";
+};
+
+// Seconds of the weighted deviation trace written per machine.
+constexpr double kFlutterTraceSeconds = 4.0;
+
+// Writes the four files into `directory`; throws std::runtime_error when one cannot be written.
+void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasurements>& machines);
+
+}  // namespace measure

@@ -1,0 +1,189 @@
+#include "report/MarkdownReport.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "report/Charts.h"
+#include "report/CsvFiles.h"
+#include "report/Format.h"
+#include "report/ReferenceMachines.h"
+
+namespace measure {
+
+namespace {
+
+std::string bandText(const ResponseSummary& s) {
+    return hertz(s.lowerMinus3Hz) + (s.lowerReached ? "" : " or below") + " – " + hertz(s.upperMinus3Hz) +
+           (s.upperReached ? "" : " or above");
+}
+
+std::string molText(const MachineMeasurements& m) {
+    if (!m.maximumOutput.reached) return "3 % not reached";
+    return signedFixed(m.maximumOutput.outputDbfs, 1) + " dBFS out (" + signedFixed(m.maximumOutput.inputDbfs, 1) +
+           " dBFS in)";
+}
+
+std::string dropoutRate(const MachineMeasurements& m) { return fixed(m.dropouts.perMinute(), 1); }
+
+const DistortionPoint* pointAt(const MachineMeasurements& m, double inputDbfs) {
+    for (const auto& p : m.distortion)
+        if (std::abs(p.inputDbfs - inputDbfs) < 1e-6) return &p;
+    return nullptr;
+}
+
+void frequencyResponseSection(std::ostream& out, const std::vector<MachineMeasurements>& machines,
+                              const RunDescription& run) {
+    out << "## Frequency response\n\n"
+           "Stepped sines, 20 Hz to 20 kHz in sixth-octave steps; each tone is held 0.3 s, then read over "
+           "0.74 s starting after the latency, as the power of every spectrum bin within ±(25 Hz + 2 %) of the "
+           "tone (so a fluttering tone is read whole). Levels relative to the output at 1 kHz at the same input "
+           "level.\n\n"
+           "| Machine | Gain at 1 kHz | −3 dB band, −20 dBFS in | Range 40 Hz – 12.5 kHz, −20 dBFS in | "
+           "−3 dB band, 0 dBFS in | Range 40 Hz – 12.5 kHz, 0 dBFS in |\n|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        const ResponseSummary low = summariseResponse(m.responseLow);
+        const ResponseSummary high = summariseResponse(m.responseHigh);
+        out << "| " << m.name << " | " << signedFixed(m.responseLow.gainAt1kDb, 2) << " dB | " << bandText(low)
+            << " | " << signedFixed(low.maxDbInBand, 1) << " / " << signedFixed(low.minDbInBand, 1) << " dB | "
+            << bandText(high) << " | " << signedFixed(high.maxDbInBand, 1) << " / " << signedFixed(high.minDbInBand, 1)
+            << " dB |\n";
+    }
+    if (run.chartsDrawn) out << "\n![Frequency response](" << ChartNames::response << ")\n";
+    out << "\nData: [" << CsvNames::response << "](" << CsvNames::response << ").\n\n";
+}
+
+void distortionSection(std::ostream& out, const std::vector<MachineMeasurements>& machines,
+                       const RunDescription& run) {
+    out << "## Distortion and maximum output level\n\n"
+           "A 1 kHz tone stepped from −40 to +6 dBFS in 1 dB steps (0.2 s to settle, 0.74 s read). "
+           "THD sums harmonics 2 to 9; k3 is the third harmonic alone. The maximum output level is the output "
+           "level at which k3 reaches 3 %, interpolated between steps; when it is not reached by +6 dBFS the "
+           "sweep continues to +24 dBFS for that figure only.\n\n"
+           "| Machine | THD / k3 at −20 dBFS | at −10 dBFS | at 0 dBFS | at +6 dBFS | Maximum output level (k3 = 3 %) |\n"
+           "|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        out << "| " << m.name;
+        for (double level : {-20.0, -10.0, 0.0, 6.0}) {
+            const DistortionPoint* p = pointAt(m, level);
+            out << " | " << (p ? fixed(p->thd * 100.0, 3) + " / " + fixed(p->third * 100.0, 3) + " %" : "–");
+        }
+        out << " | " << molText(m) << " |\n";
+    }
+    if (run.chartsDrawn) out << "\n![Distortion against level](" << ChartNames::distortion << ")\n";
+    out << "\nData: [" << CsvNames::distortion << "](" << CsvNames::distortion << ").\n\n";
+}
+
+void flutterSection(std::ostream& out, const std::vector<MachineMeasurements>& machines, const RunDescription& run) {
+    out << "## Wow and flutter\n\n"
+           "A 3150 Hz tone at −10 dBFS for 13 s; the output is frequency-demodulated (quadrature mixing, "
+           "300 Hz low-pass, about 2 kHz decimated rate), weighted with the IEC 60386 / DIN 45507 curve (0 dB at "
+           "4 Hz) and read over the last 10 s. The peak is the two-sigma value, the level that the deviation "
+           "exceeds 5 % of the time. Unweighted: 0.5 Hz to 300 Hz. Drift: half the peak-to-peak of the part below "
+           "0.5 Hz.\n\n"
+           "| Machine | Weighted peak (2σ) | Weighted RMS | Unweighted peak (2σ) | Drift | Speed error |\n"
+           "|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        const FlutterReading& f = m.flutter;
+        out << "| " << m.name << " | ±" << percent(f.weightedPeak, 4) << " | " << percent(f.weightedRms, 4) << " | ±"
+            << percent(f.unweightedPeak, 4) << " | ±" << percent(f.drift, 4) << " | "
+            << signedFixed(f.speedError * 100.0, 5) << " % |\n";
+    }
+    if (run.chartsDrawn) out << "\n![Weighted speed deviation](" << ChartNames::flutter << ")\n";
+    out << "\nData: the first " << fixed(kFlutterTraceSeconds, 0) << " s of each weighted trace in ["
+        << CsvNames::flutterTrace << "](" << CsvNames::flutterTrace << ").\n\n";
+}
+
+void dropoutSection(std::ostream& out, const std::vector<MachineMeasurements>& machines) {
+    out << "## Dropouts\n\n"
+           "A 10 kHz tone and a 315 Hz tone, each at −20 dBFS, together for 60 s. Dropouts are found on the 315 Hz "
+           "tone, below the treble band whose random level wobble would pass for dropouts: a dip of its envelope "
+           "more than 0.15 dB under the running median over ±150 ms, ending when it is back within 0.05 dB. "
+           "Each dropout's depth is read on the 10 kHz tone, as the deepest point below the level at the two "
+           "ends of the dip. Dropouts that follow each other with no gap count as one.\n\n"
+           "| Machine | Per minute | Mean depth | Deepest | < 3 dB | 3–4 dB | 4–5 dB | 5–6 dB | ≥ 6 dB |\n"
+           "|---|---|---|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        const DropoutReading& d = m.dropouts;
+        out << "| " << m.name << " | " << dropoutRate(m) << " | "
+            << (d.dropouts.empty() ? "–" : fixed(d.meanDepthDb(), 2) + " dB") << " | "
+            << (d.dropouts.empty() ? "–" : fixed(d.deepestDb(), 2) + " dB") << " | " << d.countBetween(0.0, 3.0)
+            << " | " << d.countBetween(3.0, 4.0) << " | " << d.countBetween(4.0, 5.0) << " | "
+            << d.countBetween(5.0, 6.0) << " | " << d.countBetween(6.0, 1e9) << " |\n";
+    }
+    out << "\nEvery dropout found: [" << CsvNames::dropouts << "](" << CsvNames::dropouts << ").\n\n";
+}
+
+void latencySection(std::ostream& out, const std::vector<MachineMeasurements>& machines, const RunDescription& run) {
+    out << "## Latency and noise floor\n\n"
+           "Latency: a single-sample impulse at −26 dBFS after 0.1 s of silence; where the largest output "
+           "sample lands, where half the output energy has arrived, and the energy-weighted mean arrival. "
+           "The plug-in reports "
+        << run.reportedLatency
+        << " samples to its host.\n\n"
+           "Noise floor: the output over the last 2 s of 4 s of digital silence that follows a 1 s tone at "
+           "−20 dBFS, in dB relative to a full-scale sine.\n\n"
+           "| Machine | Peak at | Half energy by | Energy centroid | Noise floor (RMS) | Noise floor (peak) |\n"
+           "|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        out << "| " << m.name << " | " << fixed(m.latency.peakSample, 0) << " samples | "
+            << fixed(m.latency.medianSample, 0) << " samples | " << fixed(m.latency.centroidSample, 1)
+            << " samples | "
+            << (m.noise.digitalSilence ? std::string("digital silence") : fixed(m.noise.rmsDbfs, 1) + " dBFS")
+            << " | " << (m.noise.digitalSilence ? std::string("–") : fixed(m.noise.peakDbfs, 1) + " dBFS") << " |\n";
+    }
+    out << "\n";
+}
+
+}  // namespace
+
+std::string comparisonTable(const std::vector<MachineMeasurements>& machines) {
+    std::ostringstream out;
+    out << "| Machine | Wow & flutter, weighted peak (2σ) | Weighted RMS | Response, −3 dB at −20 dBFS | "
+           "Maximum output level (k3 = 3 %) | Dropouts per minute |\n|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        out << "| **" << m.name << "** (measured) | ±" << percent(m.flutter.weightedPeak, 3) << " | "
+            << percent(m.flutter.weightedRms, 3) << " | " << bandText(summariseResponse(m.responseLow)) << " | "
+            << molText(m) << " | " << dropoutRate(m) << " |\n";
+    }
+    for (const auto& p : publishedMachines()) {
+        out << "| " << p.name << " (published) | " << p.weightedPeak << " | " << p.weightedRms << " | " << p.response
+            << " | " << p.maximumOutput << " | – |\n";
+    }
+    return out.str();
+}
+
+void writeMarkdownReport(const std::string& path, const RunDescription& run,
+                         const std::vector<MachineMeasurements>& machines) {
+    std::ofstream out(path);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    out << "# Ferro Wind on the measuring bench\n\n"
+           "The three tape machines of Ferro Wind measured as tape machines are measured, through the VST 2.4 "
+           "interface of the built plug-in ("
+        << run.pluginName << ") at " << fixed(run.sampleRate, 0) << " Hz in host blocks of " << run.hostBlockSize
+        << " samples, with drive and volume at 0 dB. The same signal goes into both inputs and the left output is "
+           "measured. Power off (the dry signal delayed by the reported latency) is measured too, as a control: "
+           "it must read as a wire. Levels are in dBFS, where 0 dBFS is a sine whose peak is full scale. The "
+           "plug-in is deterministic, so every figure repeats exactly from run to run.\n\n"
+           "Generated by `ferrowind-measure`; do not edit by hand.\n\n"
+           "## Summary beside real machines\n\n"
+        << comparisonTable(machines)
+        << "\nThe published figures are typical of real machines: the DIN 45500 hi-fi "
+           "minimum (wow and flutter within ±0.2 % weighted, response 40 Hz – 12.5 kHz, maximum level where the "
+           "third harmonic reaches 3 %), a consumer cassette mechanism, a reference-grade cassette deck of the "
+           "early 1980s, and consumer and professional reel-to-reel machines.\n\n";
+    frequencyResponseSection(out, machines, run);
+    distortionSection(out, machines, run);
+    flutterSection(out, machines, run);
+    dropoutSection(out, machines);
+    latencySection(out, machines, run);
+    if (!run.chartsDrawn) out << "Charts were not drawn: gnuplot with the pngcairo terminal was not found.\n\n";
+    out << "## How the flutter meter is checked\n\n"
+           "The analysis is tested on signals of known figures: a pure delay reads flat, distortion-free and "
+           "without flutter; a 3150 Hz tone frequency-modulated at known depths and rates reads back its depth "
+           "scaled by the weighting at its rate; a cubic non-linearity reads back its third harmonic and the "
+           "level at which that reaches 3 %. The digital weighting filter is the bilinear transform of an "
+           "analogue prototype fitted to the tabulated IEC 60386 curve (within 0.7 dB at every tabulated point).\n";
+}
+
+}  // namespace measure

@@ -1,0 +1,94 @@
+#include "MachineFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr float kMeterFloorDb = -40.0f;
+constexpr float kMeterRangeDb = 52.0f;
+constexpr int kLastHubFrame = 47;
+constexpr int kFramesPerTurn = 24;  // one symmetry period of a hub
+constexpr int kFirstReelFrame = 24;
+constexpr int kMeterCells = 8;
+
+// Four positions per symmetry period, turning clockwise; cassette hubs and reel
+// hubs look different.
+const char* const kCassetteUnicode[] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2"};  // ◐ ◓ ◑ ◒
+const char* const kReelUnicode[] = {"\u25F4", "\u25F7", "\u25F6", "\u25F5"};      // ◴ ◷ ◶ ◵
+const char* const kCassetteAscii[] = {"|", "/", "-", "\\"};
+const char* const kReelAscii[] = {"+", "x", "+", "x"};
+
+std::string hubGlyph(int frame, Glyphs glyphs) {
+    const bool reel = frame >= kFirstReelFrame;
+    const int position = (frame % kFramesPerTurn) * 4 / kFramesPerTurn;
+    if (glyphs == Glyphs::unicode) return (reel ? kReelUnicode : kCassetteUnicode)[position];
+    return (reel ? kReelAscii : kCassetteAscii)[position];
+}
+
+std::string meter(char side, float levelDb, Glyphs glyphs) {
+    char number[16];
+    if (levelDb <= -39.95f) {
+        std::snprintf(number, sizeof number, "%5s", "-INF");
+    } else {
+        std::snprintf(number, sizeof number, "%+5.1f", static_cast<double>(levelDb));
+    }
+    const float fraction = std::clamp((levelDb - kMeterFloorDb) / kMeterRangeDb, 0.0f, 1.0f);
+    const int lit = static_cast<int>(std::lround(fraction * kMeterCells));
+    std::string bar;
+    for (int cell = 0; cell < kMeterCells; ++cell) {
+        if (glyphs == Glyphs::unicode) {
+            bar += cell < lit ? "\u25AE" : "\u25AF";  // ▮ ▯
+        } else {
+            bar += cell < lit ? '#' : '.';
+        }
+    }
+    return std::string(1, side) + ' ' + number + ' ' + bar;
+}
+
+float normalisedToLevelDb(float value) { return value * kMeterRangeDb + kMeterFloorDb; }
+
+int normalisedToStep(float value, int lastStep) {
+    return std::clamp(static_cast<int>(std::lround(value * static_cast<float>(lastStep))), 0, lastStep);
+}
+
+}  // namespace
+
+std::string drawFace(const FaceReading& reading, Glyphs glyphs) {
+    char counter[8];
+    std::snprintf(counter, sizeof counter, "%03d", std::clamp(reading.counter, 0, 999));
+    return std::string("[") + counter + "] " + hubGlyph(reading.hubFrame[0], glyphs) + ' ' +
+           hubGlyph(reading.hubFrame[1], glyphs) + "  " + meter('L', reading.levelDb[0], glyphs) + "  " +
+           meter('R', reading.levelDb[1], glyphs);
+}
+
+std::optional<MachineFace> MachineFace::find(const PluginControls& controls) {
+    const auto indexOf = [&](const char* id) -> std::optional<std::int32_t> {
+        for (const auto& parameter : controls.parameters())
+            if (parameter.id == id) return parameter.index;
+        return std::nullopt;
+    };
+    const auto levelL = indexOf("levell"), levelR = indexOf("levelr"), hubL = indexOf("hubl"),
+               hubR = indexOf("hubr"), units = indexOf("count1"), tens = indexOf("count10"),
+               hundreds = indexOf("count100");
+    if (!levelL || !levelR || !hubL || !hubR || !units || !tens || !hundreds) return std::nullopt;
+
+    MachineFace face;
+    face.levels_ = {*levelL, *levelR};
+    face.hubs_ = {*hubL, *hubR};
+    face.digits_ = {*units, *tens, *hundreds};
+    return face;
+}
+
+FaceReading MachineFace::read(vsthost::Effect& effect) const {
+    FaceReading reading;
+    for (std::size_t side = 0; side < 2; ++side) {
+        reading.levelDb[side] = normalisedToLevelDb(effect.getParameter(levels_[side]));
+        reading.hubFrame[side] = normalisedToStep(effect.getParameter(hubs_[side]), kLastHubFrame);
+    }
+    reading.counter = normalisedToStep(effect.getParameter(digits_[0]), 9) +
+                      10 * normalisedToStep(effect.getParameter(digits_[1]), 9) +
+                      100 * normalisedToStep(effect.getParameter(digits_[2]), 9);
+    return reading;
+}

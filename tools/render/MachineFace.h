@@ -1,0 +1,37 @@
+// The face of the running machine, drawn in one line of text from the display
+// parameters the plug-in publishes: the three-digit tape counter, both reels,
+// and the two output meters.
+//
+// The values are decoded as the plug-in encodes them: a meter's dB reading is
+// normalised over -40..+12, a hub's animation frame n (0..23 cassette hubs,
+// 24..47 reel hubs) is n/47, and a counter digit d is d/9.
+#pragma once
+
+#include "PluginControls.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+struct FaceReading {
+    std::array<float, 2> levelDb{{-40.0f, -40.0f}};
+    std::array<int, 2> hubFrame{{0, 0}};
+    int counter = 0;  // 0..999
+};
+
+enum class Glyphs { ascii, unicode };
+
+// "[042] ◐ ◓  L -12.3 ▮▮▮▮▯▯▯▯  R  -9.8 ▮▮▮▮▮▯▯▯"
+std::string drawFace(const FaceReading& reading, Glyphs glyphs);
+
+// Where a plug-in keeps the display parameters; only plug-ins with all seven have a face.
+class MachineFace {
+public:
+    static std::optional<MachineFace> find(const PluginControls& controls);
+    FaceReading read(vsthost::Effect& effect) const;
+
+private:
+    std::array<std::int32_t, 2> levels_{};
+    std::array<std::int32_t, 2> hubs_{};
+    std::array<std::int32_t, 3> digits_{};  // units, tens, hundreds
+};

@@ -1,0 +1,82 @@
+#include "OutputFormat.h"
+
+#include "RenderError.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+std::optional<int> containerForExtension(const std::string& extension) {
+    if (extension == "wav") return SF_FORMAT_WAV;
+    if (extension == "aif" || extension == "aiff") return SF_FORMAT_AIFF;
+    if (extension == "flac") return SF_FORMAT_FLAC;
+    if (extension == "ogg" || extension == "oga") return SF_FORMAT_OGG;
+    return std::nullopt;
+}
+
+int defaultEncoding(int container) { return container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_24; }
+
+// A mono 44.1 kHz probe is enough: containers differ in the encodings they hold.
+bool holds(int container, int encoding) {
+    SF_INFO info{};
+    info.format = container | encoding;
+    info.channels = 1;
+    info.samplerate = 44100;
+    return sf_format_check(&info) != 0;
+}
+
+int encodingCode(SampleEncoding encoding) {
+    switch (encoding) {
+        case SampleEncoding::float32: return SF_FORMAT_FLOAT;
+        case SampleEncoding::pcm16: return SF_FORMAT_PCM_16;
+        case SampleEncoding::pcm24:
+        case SampleEncoding::asInput: break;
+    }
+    return SF_FORMAT_PCM_24;
+}
+
+}  // namespace
+
+std::optional<SampleEncoding> parseSampleEncoding(const std::string& text) {
+    if (text == "float") return SampleEncoding::float32;
+    if (text == "24") return SampleEncoding::pcm24;
+    if (text == "16") return SampleEncoding::pcm16;
+    return std::nullopt;
+}
+
+int chooseOutputFormat(std::optional<int> inputFormat, const std::string& outputPath, SampleEncoding encoding) {
+    std::optional<int> container = containerForExtension(lowerExtension(outputPath));
+    if (!container && inputFormat) container = *inputFormat & SF_FORMAT_TYPEMASK;
+    if (!container) {
+        throw RenderError(ExitCode::usage, "cannot tell the file type of '" + outputPath +
+                                               "': end its name in .wav, .aiff, .flac or .ogg");
+    }
+
+    if (encoding == SampleEncoding::asInput) {
+        const bool keepInput = inputFormat && holds(*container, *inputFormat & SF_FORMAT_SUBMASK);
+        return *container | (keepInput ? *inputFormat & SF_FORMAT_SUBMASK : defaultEncoding(*container));
+    }
+    if (*container == SF_FORMAT_OGG) {
+        throw RenderError(ExitCode::usage, "Ogg files are always Vorbis-encoded: leave out --format, "
+                                           "or write a .wav, .aiff or .flac file");
+    }
+    const int code = encodingCode(encoding);
+    if (!holds(*container, code)) {
+        throw RenderError(ExitCode::usage, "'" + outputPath + "' cannot hold float samples: "
+                                           "use --format 24 or --format 16, or write a .wav or .aiff file");
+    }
+    return *container | code;
+}

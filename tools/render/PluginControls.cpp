@@ -1,0 +1,162 @@
+#include "PluginControls.h"
+
+#include "RenderError.h"
+#include "StateChunkIds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// Longer lists are ranges in steps, not choices a user picks from by name.
+constexpr std::int32_t kMostChoices = 64;
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
+
+std::string joined(const std::vector<std::string>& texts, const char* separator) {
+    std::string result;
+    for (const auto& text : texts) result += (result.empty() ? "" : separator) + text;
+    return result;
+}
+
+std::optional<long> wholeNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+PluginControls::PluginControls(vsthost::Effect& effect) : effect_(effect) {
+    const std::int32_t count = effect.numParams();
+    std::optional<std::vector<std::string>> ids;
+    if ((effect.record().flags & effFlagsProgramChunks) != 0) ids = parameterIdsFromChunk(effect.getChunk(), count);
+
+    for (std::int32_t index = 0; index < count; ++index) {
+        ParameterInfo info;
+        info.index = index;
+        info.name = effect.parameterName(index);
+        info.unit = effect.parameterLabel(index);
+        info.id = ids ? (*ids)[static_cast<std::size_t>(index)] : lowerCase(info.name);
+        info.choices = choicesOf(index);
+        parameters_.push_back(std::move(info));
+    }
+}
+
+const ParameterInfo* PluginControls::find(const std::string& id) const {
+    for (const auto& parameter : parameters_)
+        if (parameter.id == id) return &parameter;
+    for (const auto& parameter : parameters_)
+        if (equalIgnoringCase(parameter.id, id)) return &parameter;
+    return nullptr;
+}
+
+void PluginControls::set(const std::string& assignment) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw RenderError(ExitCode::usage, "--set needs ID=VALUE, e.g. --set drive=+6; got '" + assignment + "'");
+    }
+    const std::string id = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    const ParameterInfo* parameter = find(id);
+    if (parameter == nullptr) {
+        throw RenderError(ExitCode::usage, "no parameter '" + id + "'; the parameters are: " + allIds() +
+                                               " (--list shows their values)");
+    }
+    if (effect_.stringToParameter(parameter->index, value)) return;
+
+    // A choice may also be given ignoring case, or by its step number; the text
+    // that reaches the plug-in is then its own choice text or the number.
+    const auto& choices = parameter->choices;
+    std::optional<std::size_t> step;
+    for (std::size_t k = 0; k < choices.size() && !step; ++k)
+        if (equalIgnoringCase(choices[k], value)) step = k;
+    if (const auto number = wholeNumber(value); !step && number && *number >= 0 &&
+                                                static_cast<std::size_t>(*number) < choices.size()) {
+        step = static_cast<std::size_t>(*number);
+    }
+    if (step && (effect_.stringToParameter(parameter->index, choices[*step]) ||
+                 effect_.stringToParameter(parameter->index, std::to_string(*step)))) {
+        return;
+    }
+
+    if (!choices.empty()) {
+        throw RenderError(ExitCode::usage, "'" + value + "' is not a choice of " + parameter->id +
+                                               "; choose one of: " + joined(choices, ", "));
+    }
+    throw RenderError(ExitCode::usage, "the plug-in refused '" + value + "' for " + parameter->id +
+                                           "; give a number in the range " + displayAt(parameter->index, 0.0f) +
+                                           " .. " + displayAt(parameter->index, 1.0f) + ", e.g. --set " +
+                                           parameter->id + "=0");
+}
+
+std::string PluginControls::listing() {
+    std::size_t idWidth = 2, nameWidth = 4, unitWidth = 4, valueWidth = 5;
+    std::vector<std::string> values;
+    for (const auto& parameter : parameters_) {
+        values.push_back(effect_.parameterDisplay(parameter.index));
+        idWidth = std::max(idWidth, parameter.id.size());
+        nameWidth = std::max(nameWidth, parameter.name.size());
+        unitWidth = std::max(unitWidth, parameter.unit.size());
+        valueWidth = std::max(valueWidth, values.back().size());
+    }
+    const auto column = [](const std::string& text, std::size_t width) {
+        return text + std::string(width + 2 - std::min(width, text.size()), ' ');
+    };
+
+    std::ostringstream out;
+    out << column("ID", idWidth) << column("NAME", nameWidth) << column("UNIT", unitWidth)
+        << column("VALUE", valueWidth) << "RANGE OR CHOICES\n";
+    for (std::size_t i = 0; i < parameters_.size(); ++i) {
+        const auto& parameter = parameters_[i];
+        const std::string range = parameter.choices.empty()
+                                      ? displayAt(parameter.index, 0.0f) + " .. " + displayAt(parameter.index, 1.0f)
+                                      : joined(parameter.choices, " | ");
+        out << column(parameter.id, idWidth) << column(parameter.name, nameWidth)
+            << column(parameter.unit, unitWidth) << column(values[i], valueWidth) << range << '\n';
+    }
+    return out.str();
+}
+
+std::vector<std::string> PluginControls::choicesOf(std::int32_t index) {
+    VstParameterProperties properties{};
+    if (!effect_.parameterProperties(index, properties)) return {};
+    std::int32_t first = 0, last = 1;
+    if ((properties.flags & kVstParameterUsesIntegerMinMax) != 0) {
+        first = properties.minInteger;
+        last = properties.maxInteger;
+    } else if ((properties.flags & kVstParameterIsSwitch) == 0) {
+        return {};
+    }
+    if (last <= first || last - first >= kMostChoices) return {};
+
+    std::vector<std::string> choices;
+    for (std::int32_t step = 0; step <= last - first; ++step)
+        choices.push_back(displayAt(index, static_cast<float>(step) / static_cast<float>(last - first)));
+    return choices;
+}
+
+// Asks for the text of a value and puts the parameter back exactly as it was.
+std::string PluginControls::displayAt(std::int32_t index, float normalised) {
+    const float saved = effect_.getParameter(index);
+    effect_.setParameter(index, normalised);
+    std::string text = effect_.parameterDisplay(index);
+    effect_.setParameter(index, saved);
+    return text;
+}
+
+std::string PluginControls::allIds() const {
+    std::vector<std::string> ids;
+    for (const auto& parameter : parameters_) ids.push_back(parameter.id);
+    return joined(ids, ", ");
+}

@@ -1,0 +1,46 @@
+// A plug-in's parameters as a user names them, set through the plug-in's own
+// text entry (effString2Parameter), so "-3", "Reel-to-Reel" or "0" mean what
+// the plug-in's display says.
+//
+// Ids come from the plug-in's state chunk when it is a "KEST" chunk; for other
+// plug-ins they are the lower-cased parameter names. Choices are found by
+// asking the display text at each step of an integer or switch parameter.
+#pragma once
+
+#include "vsthost/VstHost.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ParameterInfo {
+    std::int32_t index = 0;
+    std::string id;
+    std::string name;
+    std::string unit;
+    std::vector<std::string> choices;  // display texts of steps 0, 1, …; empty for continuous ones
+};
+
+class PluginControls {
+public:
+    explicit PluginControls(vsthost::Effect& effect);
+
+    const std::vector<ParameterInfo>& parameters() const { return parameters_; }
+    // Exact id first, then ignoring case.
+    const ParameterInfo* find(const std::string& id) const;
+
+    // "id=value"; throws RenderError naming the valid ids or values when the id
+    // is unknown or the plug-in refuses the value.
+    void set(const std::string& assignment);
+
+    // One line per parameter: id, name, unit, current display text, range or choices.
+    std::string listing();
+
+private:
+    std::vector<std::string> choicesOf(std::int32_t index);
+    std::string displayAt(std::int32_t index, float normalised);
+    std::string allIds() const;
+
+    vsthost::Effect& effect_;
+    std::vector<ParameterInfo> parameters_;
+};

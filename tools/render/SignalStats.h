@@ -1,0 +1,27 @@
+// Peak and RMS level of everything that passed, over all channels.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+class SignalStats {
+public:
+    void add(const float* samples, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = samples[i];
+            peak_ = std::max(peak_, std::fabs(x));
+            sumOfSquares_ += x * x;
+        }
+        count_ += count;
+    }
+
+    // -infinity for silence.
+    double peakDbfs() const { return 20.0 * std::log10(peak_); }
+    double rmsDbfs() const { return count_ == 0 ? -INFINITY : 10.0 * std::log10(sumOfSquares_ / double(count_)); }
+
+private:
+    double peak_ = 0.0;
+    double sumOfSquares_ = 0.0;
+    std::uint64_t count_ = 0;
+};

@@ -1,0 +1,117 @@
+// The tool with the Ferro Wind plug-in of this build.
+#include "RenderToolFixture.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::int64_t kFerrowindLatency = 127;
+
+class RenderFerrowind : public RenderToolFixture {
+protected:
+    void SetUp() override {
+        if (std::string(FERROWIND_PLUGIN).empty()) GTEST_SKIP() << "this build has no ferrowind plug-in target";
+        RenderToolFixture::SetUp();
+    }
+    ToolRun render(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"--quiet", "--plugin", FERROWIND_PLUGIN});
+        return run(arguments);
+    }
+};
+
+TEST_F(RenderFerrowind, AnImpulseLandsOnItsOwnSampleAndWithoutCompensation127Later) {
+    writeAudio("in.wav", impulse(2, 4000, 1500));
+    ASSERT_EQ(render({"--set", "power=0", path("in.wav"), path("aligned.wav")}).exitCode, 0);
+    ASSERT_EQ(render({"--set", "power=0", "--no-latency-compensation", path("in.wav"), path("raw.wav")}).exitCode, 0);
+    ASSERT_EQ(render({path("in.wav"), path("taped.wav")}).exitCode, 0);
+
+    const Audio aligned = readAudio("aligned.wav"), raw = readAudio("raw.wav"), taped = readAudio("taped.wav");
+    for (const Audio* out : {&aligned, &raw, &taped}) EXPECT_EQ(out->frames(), 4000);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(loudestFrame(aligned, c), 1500);
+        EXPECT_FLOAT_EQ(aligned.at(1500, c), 1.0f);
+        EXPECT_EQ(loudestFrame(raw, c), 1500 + kFerrowindLatency);
+        // Through the tape, wow and flutter move the impulse by a fraction of a sample.
+        EXPECT_NEAR(double(loudestFrame(taped, c)), 1500.0, 2.0);
+    }
+}
+
+TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
+    const ToolRun list = render({"--set", "tape=Reel-to-Reel", "--set", "drive=+6", "--set", "volume=-3",
+                                 "--set", "power=off", "--list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    for (const char* expected : {"volume", "+6.0 dB", "-3.0 dB", "count100", "Off",
+                                 "Consumer Cassette Deck | Reference Japanese Tape Deck | Reel-to-Reel"})
+        EXPECT_NE(list.out.find(expected), std::string::npos) << expected << " in\n" << list.out;
+    EXPECT_EQ(render({"--set", "tape=reel-to-reel", "--set", "tape=0", "--list"}).exitCode, 0);
+
+    struct Case {
+        const char* assignment;
+        const char* hint;
+    };
+    for (const auto& bad : {Case{"tape=Reel", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
+                            Case{"speed=15", "the parameters are: volume, drive, tape, power, levell"},
+                            Case{"drive=hot", "-12.0 dB .. +18.0 dB"}}) {
+        const ToolRun result = render({"--set", bad.assignment, "--list"});
+        EXPECT_EQ(result.exitCode, 2) << bad.assignment;
+        EXPECT_NE(result.err.find(bad.hint), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(RenderFerrowind, ASavedPresetReproducesTheSameOutput) {
+    writeAudio("in.wav", tones(2, 22050));
+    ASSERT_EQ(render({"--set", "tape=Consumer Cassette Deck", "--set", "drive=+9", "--save-preset", path("warm.fxp"),
+                      path("in.wav"), path("direct.wav")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(render({"--load-preset", path("warm.fxp"), path("in.wav"), path("preset.wav")}).exitCode, 0);
+    ASSERT_EQ(render({path("in.wav"), path("default.wav")}).exitCode, 0);
+    const Audio direct = readAudio("direct.wav"), preset = readAudio("preset.wav");
+    EXPECT_EQ(preset.samples, direct.samples);
+    EXPECT_NE(readAudio("default.wav").samples, direct.samples) << "the preset changed nothing";
+}
+
+TEST_F(RenderFerrowind, DamagedOrForeignPresetsAreRefused) {
+    ASSERT_EQ(render({"--save-preset", path("good.fxp")}).exitCode, 0);
+    const auto good = readBytes("good.fxp");
+    auto truncated = good;
+    truncated.resize(good.size() - 20);
+    auto foreign = good;
+    foreign[16] = 'X';  // fxID
+    auto notPreset = good;
+    notPreset[0] = 'R';
+
+    writeAudio("in.wav", tones(2, 100));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    };
+    for (const auto& bad : {Case{"truncated.fxp", truncated, "truncated"}, Case{"foreign.fxp", foreign, "Xwnd"},
+                            Case{"other.fxp", notPreset, "not a VST preset"}}) {
+        writeBytes(bad.name, bad.bytes);
+        const ToolRun result = render({"--load-preset", path(bad.name), path("in.wav"), path("out.wav")});
+        EXPECT_EQ(result.exitCode, 3) << bad.name;
+        EXPECT_NE(result.err.find(bad.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(bad.name), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(readAudio("in.wav").frames(), 100);
+    for (const auto& name : folderContents()) EXPECT_NE(name, "out.wav");
+}
+
+TEST_F(RenderFerrowind, TheDemoRendersWithNothingButAnOutputName) {
+    // No --plugin: in the build tree the tool finds the plug-in beside itself.
+    const ToolRun result = run({"--quiet", path("demo.flac")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    const Audio demo = readAudio("demo.flac");
+    EXPECT_EQ(demo.channels, 2);
+    EXPECT_EQ(demo.sampleRate, 44100);
+    EXPECT_NEAR(double(demo.frames()) / demo.sampleRate, 10.0, 0.1);
+    float peak = 0.0f;
+    for (float sample : demo.samples) peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 1.0f);
+}
+
+}  // namespace

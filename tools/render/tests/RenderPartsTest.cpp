@@ -1,0 +1,121 @@
+// The tool's pure parts: choosing an output format, reading ids from a state
+// chunk, drawing the machine's face, and the command line.
+#include "MachineFace.h"
+#include "OutputFormat.h"
+#include "RenderError.h"
+#include "RenderOptions.h"
+#include "StateChunkIds.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <optional>
+
+namespace {
+
+TEST(ChooseOutputFormat, FollowsTheExtensionThenTheInput) {
+    struct Case {
+        std::optional<int> input;
+        const char* output;
+        SampleEncoding encoding;
+        int expected;
+    };
+    const Case cases[] = {
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", SampleEncoding::asInput, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.FLAC", SampleEncoding::asInput, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac", SampleEncoding::asInput, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.aif", SampleEncoding::asInput, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "out.wav", SampleEncoding::float32, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out.take", SampleEncoding::pcm16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "dir.v2/out", SampleEncoding::asInput, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {std::nullopt, "demo.ogg", SampleEncoding::asInput, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {std::nullopt, "demo.wav", SampleEncoding::asInput, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooseOutputFormat(c.input, c.output, c.encoding), c.expected) << c.output;
+}
+
+TEST(ChooseOutputFormat, RefusesWhatNoFileCanHold) {
+    EXPECT_THROW(chooseOutputFormat(std::nullopt, "demo", SampleEncoding::asInput), RenderError);
+    EXPECT_THROW(chooseOutputFormat(std::nullopt, "out.flac", SampleEncoding::float32), RenderError);
+    EXPECT_THROW(chooseOutputFormat(std::nullopt, "out.ogg", SampleEncoding::pcm16), RenderError);
+}
+
+std::vector<std::uint8_t> chunkWithIds(std::uint32_t version, const std::vector<std::string>& ids) {
+    std::vector<std::uint8_t> chunk = {'K', 'E', 'S', 'T'};
+    const auto put32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) chunk.push_back(std::uint8_t(value >> (8 * i)));
+    };
+    put32(version);
+    put32(std::uint32_t(ids.size()));
+    for (const auto& id : ids) {
+        chunk.push_back(std::uint8_t(id.size()));
+        chunk.insert(chunk.end(), id.begin(), id.end());
+        put32(0x3F800000);  // plain 1.0f
+        if (version >= 2) put32(0x3F000000);  // normalised 0.5f
+    }
+    put32(0);  // no extra bytes
+    return chunk;
+}
+
+TEST(ParameterIdsFromChunk, ReadsIdsInEntryOrder) {
+    const std::vector<std::string> ids = {"volume", "drive", "tape"};
+    EXPECT_EQ(parameterIdsFromChunk(chunkWithIds(2, ids), 3), ids);
+    EXPECT_EQ(parameterIdsFromChunk(chunkWithIds(1, ids), 3), ids);
+}
+
+TEST(ParameterIdsFromChunk, RefusesWhatIsNotAMatchingChunk) {
+    auto chunk = chunkWithIds(2, {"volume", "drive"});
+    EXPECT_FALSE(parameterIdsFromChunk(chunk, 3)) << "count differs from the plug-in's";
+    EXPECT_FALSE(parameterIdsFromChunk(std::vector<std::uint8_t>(chunk.begin(), chunk.begin() + 20), 2))
+        << "cut inside an entry";
+    chunk[0] = 'X';
+    EXPECT_FALSE(parameterIdsFromChunk(chunk, 2)) << "another magic";
+}
+
+TEST(DrawFace, ShowsCounterReelsAndMeters) {
+    FaceReading reading;
+    reading.counter = 42;
+    reading.hubFrame = {6, 30};  // a quarter turn of a cassette hub, a quarter turn of a reel hub
+    reading.levelDb = {-40.0f, 12.0f};
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] / x  L  -INF ........  R +12.0 ########");
+    reading.levelDb = {-14.0f, -39.9f};
+    reading.hubFrame = {0, 47};
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
+}
+
+TEST(ParseOptions, ReadsFilesAndOptionsInAnyOrder) {
+    const RenderOptions options =
+        parseOptions({"--set", "drive=+6", "in.wav", "--block=64", "--set=tape=Reel-to-Reel", "out.wav", "-q"});
+    EXPECT_EQ(options.inputPath, "in.wav");
+    EXPECT_EQ(options.outputPath, "out.wav");
+    EXPECT_EQ(options.blockSize, 64);
+    EXPECT_EQ(options.assignments, (std::vector<std::string>{"drive=+6", "tape=Reel-to-Reel"}));
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(parseOptions({"demo.wav"}).inputPath.empty());
+    EXPECT_TRUE(parseOptions({"--list"}).outputPath.empty());
+}
+
+TEST(ParseOptions, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},  // nothing to do
+        {"a.wav", "b.wav", "c.wav"},
+        {"--demo", "a.wav", "b.wav"},
+        {"--block", "0", "out.wav"},
+        {"--block", "12x", "out.wav"},
+        {"--format", "32", "out.wav"},
+        {"--set"},
+        {"--quiet=yes", "out.wav"},
+        {"--louder", "out.wav"},
+    };
+    for (const auto& arguments : bad) {
+        try {
+            parseOptions(arguments);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(arguments);
+        } catch (const RenderError& error) {
+            EXPECT_EQ(error.code(), ExitCode::usage);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// End-to-end runs of ferrowind-render: a scratch folder per test, sound files
+// written and read with libsndfile, and the tool started as a separate process
+// with its output captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+struct Audio {
+    int channels = 0;
+    int sampleRate = 0;
+    int format = 0;  // SF_FORMAT_*
+    std::vector<float> samples;  // interleaved
+    std::int64_t frames() const { return channels == 0 ? 0 : std::int64_t(samples.size()) / channels; }
+    float at(std::int64_t frame, int channel) const { return samples[std::size_t(frame * channels + channel)]; }
+};
+
+class RenderToolFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    // Runs the tool with these arguments (paths not made absolute), stdin closed.
+    ToolRun run(const std::vector<std::string>& arguments) const;
+    // The same in two steps, for a test that acts while the tool runs.
+    int start(const std::vector<std::string>& arguments) const;  // process id, or -1
+    ToolRun finish(int processId) const;
+
+    void writeAudio(const std::string& name, const Audio& audio) const;
+    Audio readAudio(const std::string& name) const;
+    // Names of the files in the scratch folder, hidden ones included, sorted.
+    std::vector<std::string> folderContents() const;
+
+    std::vector<std::uint8_t> readBytes(const std::string& name) const;
+    void writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+
+    std::string folder;
+};
+
+// Silence with one full-scale sample, in every channel at frame `at`.
+Audio impulse(int channels, std::int64_t frames, std::int64_t at, int sampleRate = 44100);
+// A quiet two-tone signal with different content per channel.
+Audio tones(int channels, std::int64_t frames, int sampleRate = 44100);
+// Index of the largest magnitude in one channel.
+std::int64_t loudestFrame(const Audio& audio, int channel);
