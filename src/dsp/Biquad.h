@@ -16,6 +16,20 @@ struct BiquadCoeffs {
     double magnitudeAt(double freq, double sampleRate) const;
 };
 
+// The output of one section for input x and its history. Value is double, or
+// StereoDouble for both channels at once with Coeff holding each coefficient in
+// both lanes. The sum is fixed as b0*x + (((b1*x1 + b2*x2) - a2*y2) - a1*y1):
+// the history is summed while the input is still on its way, so a sample
+// passes a section in one multiply and one add (ten sections in series add up),
+// and the feedback path y1 -> y is a multiply and two adds.
+template <typename Value, typename Coeff>
+inline Value sectionOutput(const Coeff& b0, const Coeff& b1, const Coeff& b2, const Coeff& a1, const Coeff& a2,
+                           Value x, Value x1, Value x2, Value y1, Value y2)
+{
+    const Value history = ((b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1;
+    return b0 * x + history;
+}
+
 struct BiquadState {
     double x1 = 0.0;
     double x2 = 0.0;
@@ -24,11 +38,9 @@ struct BiquadState {
 
     void clear() { *this = BiquadState{}; }
 
-    // The sum is fixed as ((b0*x + b1*x1) + b2*x2) - a1*y1 - a2*y2, evaluated
-    // left to right, so a two-channel vector version gives the same bits.
     double step(const BiquadCoeffs& c, double x)
     {
-        const double y = ((c.b0 * x + c.b1 * x1) + c.b2 * x2) - c.a1 * y1 - c.a2 * y2;
+        const double y = sectionOutput(c.b0, c.b1, c.b2, c.a1, c.a2, x, x1, x2, y1, y2);
         x2 = x1;
         x1 = x;
         y2 = y1;

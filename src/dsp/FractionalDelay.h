@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/lanes/Float4.h"
+
 // Reads a 1024-sample delay line at a fractional position with a 16-tap,
 // 256-phase windowed sinc (low-pass at 0.98 of Nyquist, Kaiser beta 4 over
 // +-8 samples, every row normalised to unity gain at DC).
@@ -37,13 +39,27 @@ inline FractionalDelayTap locateFractionalDelay(float position)
     return {(t - kInterpTapsBefore) & kDelayLineMask, row};
 }
 
-// The 16 products are accumulated in four partial sums acc[j % 4] in order of
-// j, then combined as (acc0 + acc1) + (acc2 + acc3).
-inline float readFractionalDelay(const InterpTable& table, const DelayLine& line, FractionalDelayTap tap)
+// The four partial sums acc0..acc3 of the 16 products p[j] = weight[j] *
+// line[start + j], added as a tree, the same as the half-band sums:
+// acc[j] = (p[j] + p[j+4]) + (p[j+8] + p[j+12]); sumTree of the result,
+// (acc0 + acc1) + (acc2 + acc3), is the read.
+inline Float4 fractionalDelayPartialSums(const InterpTable& table, const DelayLine& line, FractionalDelayTap tap)
 {
     const float* weights = table[tap.row];
-    float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int j = 0; j < kInterpTaps; ++j)
-        acc[j & 3] += weights[j] * line[(tap.start + j) & kDelayLineMask];
-    return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+    const float* taps = line + tap.start;
+    float wrapped[kInterpTaps];
+    if (tap.start > kDelayLineLength - kInterpTaps) {
+        // 15 reads in 1024 run past the end of the line and continue at its start.
+        for (int j = 0; j < kInterpTaps; ++j)
+            wrapped[j] = line[(tap.start + j) & kDelayLineMask];
+        taps = wrapped;
+    }
+    // Lane j of product(m) is the term 4m + j.
+    const auto product = [weights, taps](int m) { return Float4::load(weights + 4 * m) * Float4::load(taps + 4 * m); };
+    return (product(0) + product(1)) + (product(2) + product(3));
+}
+
+inline float readFractionalDelay(const InterpTable& table, const DelayLine& line, FractionalDelayTap tap)
+{
+    return sumTree(fractionalDelayPartialSums(table, line, tap));
 }

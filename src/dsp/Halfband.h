@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/lanes/Float4.h"
+
 // 2x oversampling around the saturator with a 32-tap half-band filter (Kaiser
 // window, beta 8). Both directions use the symmetric form: 16 multiplies per
 // output, the centre tap 0.5 applied separately.
@@ -8,8 +10,10 @@
 // so that history + p is the newest-first run and history + p + 31 walked
 // backwards is the oldest-first run, neither needing a wrap.
 //
-// The 16 products of a symmetric sum are accumulated in four partial sums
-// acc[k % 4] in order of k, then combined as (acc0 + acc1) + (acc2 + acc3).
+// The 16 products p[k] of a symmetric sum are added as a tree:
+// acc[j] = (p[j] + p[j+4]) + (p[j+8] + p[j+12]) for j = 0..3, then
+// (acc0 + acc1) + (acc2 + acc3). Four lanes of a vector hold acc0..acc3, and the
+// tree is only four additions deep.
 
 // Interpolator and decimator together delay the signal by this many samples
 // at the base rate.
@@ -26,17 +30,24 @@ HalfbandCoeffs designHalfband();
 
 namespace halfband {
 
-// sum over k = 0..15 of c[k] * (newest[k] + newest[31 - k]), in the fixed order above.
-inline float symmetricSum(const float* c, const float* newest)
+// The four partial sums acc0..acc3 of the symmetric sum over k = 0..15 of
+// c[k] * (newest[k] + newest[31 - k]), in the fixed order above; sumTree of
+// the result is the whole sum.
+inline Float4 symmetricPartialSums(const float* c, const float* newest)
 {
-    float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int k = 0; k < kHalfbandHalf; ++k)
-        acc[k & 3] += c[k] * (newest[k] + newest[kHalfbandTaps - 1 - k]);
-    return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+    // Lane j of product(m) is the term k = 4m + j.
+    const auto product = [c, newest](int m) {
+        const Float4 forwards = Float4::load(newest + 4 * m);
+        const Float4 backwards = Float4::load(newest + kHalfbandTaps - 4 - 4 * m).reversed();
+        return Float4::load(c + 4 * m) * (forwards + backwards);
+    };
+    return (product(0) + product(1)) + (product(2) + product(3));
 }
 
 }  // namespace halfband
 
+// The steps are split so that a stereo caller can push both channels and then
+// finish both sums together (sumTrees); step() is the whole of one sample.
 struct HalfbandInterpolator {
     float c[kHalfbandTaps] = {};
     float history[2 * kHalfbandTaps] = {};
@@ -45,16 +56,22 @@ struct HalfbandInterpolator {
     void setCoeffs(const HalfbandCoeffs& coeffs);
     void clear();
 
-    // One base-rate input s[n] gives the odd value (half way between s[n-16]
-    // and s[n-15], first in time) and the even value s[n-15].
-    void step(float s, float& odd, float& even)
+    void push(float s)
     {
         position = (position - 1) & (kHalfbandTaps - 1);
         history[position] = s;
         history[position + kHalfbandTaps] = s;
-        const float* newest = history + position;
-        odd = 2.0f * halfband::symmetricSum(c, newest);
-        even = newest[kHalfbandHalf - 1];
+    }
+    // After push(s[n]): the odd value (half way between s[n-16] and s[n-15],
+    // first in time) is 2 * sumTree(oddPartialSums()); the even value is s[n-15].
+    Float4 oddPartialSums() const { return halfband::symmetricPartialSums(c, history + position); }
+    float even() const { return history[position + kHalfbandHalf - 1]; }
+
+    void step(float s, float& odd, float& even)
+    {
+        push(s);
+        odd = 2.0f * sumTree(oddPartialSums());
+        even = this->even();
     }
 };
 
@@ -67,19 +84,23 @@ struct HalfbandDecimator {
     void setCoeffs(const HalfbandCoeffs& coeffs);
     void clear();
 
-    // y = 0.5 * e[n-16] + symmetric sum over the odd values o[n] .. o[n-31].
-    float step(float odd, float even)
+    void push(float odd, float even)
     {
-        const int previous = position;
         position = (position - 1) & (kHalfbandTaps - 1);
         oddHistory[position] = odd;
         oddHistory[position + kHalfbandTaps] = odd;
-        // Before this step's push, evenHistory + previous holds e[n-1], e[n-2], ...
-        const float evenDelayed = evenHistory[previous + kHalfbandHalf - 1];
-        const float y = 0.5f * evenDelayed + halfband::symmetricSum(c, oddHistory + position);
         evenHistory[position] = even;
         evenHistory[position + kHalfbandTaps] = even;
-        return y;
+    }
+    // After push(o[n], e[n]): y = centre() + sumTree(partialSums()), with the
+    // centre tap 0.5 * e[n-16] and the symmetric sum over o[n] .. o[n-31].
+    float centre() const { return 0.5f * evenHistory[position + kHalfbandHalf]; }
+    Float4 partialSums() const { return halfband::symmetricPartialSums(c, oddHistory + position); }
+
+    float step(float odd, float even)
+    {
+        push(odd, even);
+        return centre() + sumTree(partialSums());
     }
 };
 

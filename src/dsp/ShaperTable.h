@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
+#include "dsp/lanes/Float4.h"
 #include "dsp/TapeModel.h"
 
 // The saturation curve of one model, tabulated once: curve[i] holds
@@ -18,20 +20,57 @@ struct ShaperTable {
     void build(const TapeModel& model);
 
     // Soft limiter towards +-1/drive, then odd (a*y*|y|) and even (b*y*y) terms.
-    float shape(float x) const
+    // The Float4 form shapes four inputs at once with the same operations per
+    // lane, so each lane gives the bits of the float form.
+    float shape(float x) const { return shapeLanes<float>(x); }
+    Float4 shape(Float4 x) const { return shapeLanes<Float4>(x); }
+
+private:
+    // One body for both forms; the helpers below differ only in type.
+    template <typename Value>
+    Value shapeLanes(Value x) const
     {
-        const float u = std::fabs(drive * x);
-        float r = u / (u + 1.0f);
+        const Value u = magnitude(broadcast<Value>(drive) * x);
         // r reaches exactly 1.0 in float for very large u, and is NaN for an
         // infinite or NaN input; both read the last point, never past the guard.
-        r = r < 1.0f ? r : 1.0f;
-        const float pos = r * static_cast<float>(kPoints);
-        const int i = static_cast<int>(pos);
-        const float f = pos - static_cast<float>(i);
-        const float g = curve[i] + f * (curve[i + 1] - curve[i]);
-        float y = x * g;
-        y = y + odd * y * std::fabs(y);
-        y = y + even * y * y;
+        const Value r = belowOne(u / (u + broadcast<Value>(1.0f)));
+        const Value pos = r * broadcast<Value>(static_cast<float>(kPoints));
+        std::int32_t i[4];
+        const Value f = pos - truncated(pos, i);
+        const Value c0 = gather<Value>(i, 0);
+        const Value c1 = gather<Value>(i, 1);
+        const Value g = c0 + f * (c1 - c0);
+        Value y = x * g;
+        y = y + broadcast<Value>(odd) * y * magnitude(y);
+        y = y + broadcast<Value>(even) * y * y;
         return y;
     }
+
+    template <typename Value>
+    static Value broadcast(float value);
+    template <typename Value>
+    Value gather(const std::int32_t* i, int offset) const;
+
+    static float magnitude(float x) { return std::fabs(x); }
+    static Float4 magnitude(Float4 x) { return abs(x); }
+    static float belowOne(float r) { return r < 1.0f ? r : 1.0f; }
+    static Float4 belowOne(Float4 r) { return r.belowOr(Float4::both(1.0f)); }
+    static float truncated(float pos, std::int32_t* i)
+    {
+        i[0] = static_cast<std::int32_t>(pos);
+        return static_cast<float>(i[0]);
+    }
+    static Float4 truncated(Float4 pos, std::int32_t* i) { return pos.truncate(i); }
 };
+
+template <>
+inline float ShaperTable::broadcast<float>(float value) { return value; }
+template <>
+inline Float4 ShaperTable::broadcast<Float4>(float value) { return Float4::both(value); }
+template <>
+inline float ShaperTable::gather<float>(const std::int32_t* i, int offset) const { return curve[i[0] + offset]; }
+template <>
+inline Float4 ShaperTable::gather<Float4>(const std::int32_t* i, int offset) const
+{
+    return Float4(curve[i[0] + offset], curve[i[1] + offset], curve[i[2] + offset], curve[i[3] + offset]);
+}

@@ -2,6 +2,246 @@
 
 #include "dsp/ControlRandom.h"
 #include "dsp/TapeMachine.h"
+#include "dsp/lanes/StereoDouble.h"
+
+// A control block runs in three passes over its samples: the saturator side
+// (up to de-emphasis), the equaliser cascade, and the band gains and the tape
+// delay. Nothing feeds back from a later pass into an earlier one within a
+// block (the delay line is read at least 10 samples behind the write), so
+// every sample sees the same operations in the same order as in one pass,
+// while each pass keeps its filter states in registers and its loop free of
+// the others' latency. Both channels run side by side: the double sections in
+// StereoDouble lanes, the 16-tap sums and the four curve lookups in Float4.
+
+namespace {
+
+constexpr int kBlock = TapeMachine::kControlBlock;
+
+// Where a sample sits in its control block: every interpolated value is
+// start + f * span with f = (phase + 1) / 16.
+float blockFraction(int phase)
+{
+    return static_cast<float>(phase + 1) * 0.0625f;
+}
+
+struct StereoSection {
+    StereoDouble b0, b1, b2, a1, a2;
+
+    explicit StereoSection(const BiquadCoeffs& c)
+        : b0(StereoDouble::both(c.b0)), b1(StereoDouble::both(c.b1)), b2(StereoDouble::both(c.b2)),
+          a1(StereoDouble::both(c.a1)), a2(StereoDouble::both(c.a2))
+    {
+    }
+
+    StereoDouble output(StereoDouble x, StereoDouble x1, StereoDouble x2, StereoDouble y1, StereoDouble y2) const
+    {
+        return sectionOutput(b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
+    }
+};
+
+// Treble stage, pre-emphasis, drive and the oversampled saturator; leaves
+// y / drive, the input of de-emphasis, in `equalised`.
+template <bool kTrebleStage>
+void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
+              StereoDouble* equalised)
+{
+    const ShaperTable& shaperTable = m.shaper[m.modelIndex];
+    const StereoSection emphasis(m.emphasis);
+    BiquadState* const state = m.emphasisState;
+    StereoDouble x1(state[0].x1, state[1].x1), x2(state[0].x2, state[1].x2);
+    StereoDouble y1(state[0].y1, state[1].y1), y2(state[0].y2, state[1].y2);
+
+    OnePoleHighpass trebleL = m.treble[0], trebleR = m.treble[1];
+    double energyL = m.hfEnergy[0], energyR = m.hfEnergy[1];
+    const float trebleStartL = m.hfGainPrev[0], trebleSpanL = m.hfGain[0] - m.hfGainPrev[0];
+    const float trebleStartR = m.hfGainPrev[1], trebleSpanR = m.hfGain[1] - m.hfGainPrev[1];
+
+    HalfbandInterpolator& upL = m.oversampler[0].interpolator;
+    HalfbandInterpolator& upR = m.oversampler[1].interpolator;
+    HalfbandDecimator& downL = m.oversampler[0].decimator;
+    HalfbandDecimator& downR = m.oversampler[1].decimator;
+
+    for (int i = 0; i < count; ++i) {
+        float xL = inL[i], xR = inR[i];
+        if constexpr (kTrebleStage) {
+            const float f = blockFraction(m.controlPhase + i);
+            const float hL = trebleL.step(xL);
+            const float hR = trebleR.step(xR);
+            const double hWideL = hL, hWideR = hR;
+            energyL += hWideL * hWideL;
+            energyR += hWideR * hWideR;
+            xL = xL + ((trebleStartL + f * trebleSpanL) - 1.0f) * hL;
+            xR = xR + ((trebleStartR + f * trebleSpanR) - 1.0f) * hR;
+        }
+
+        const StereoDouble x(xL, xR);
+        const StereoDouble emphasised = emphasis.output(x, x1, x2, y1, y2);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = emphasised;
+
+        const float drive = saturatorGain[i];
+        upL.push(drive * static_cast<float>(emphasised.left()));
+        upR.push(drive * static_cast<float>(emphasised.right()));
+        float oddL, oddR;
+        sumTrees(upL.oddPartialSums(), upR.oddPartialSums(), oddL, oddR);
+
+        float shaped[4];
+        shaperTable.shape(Float4(2.0f * oddL, upL.even(), 2.0f * oddR, upR.even())).store(shaped);
+
+        downL.push(shaped[0], shaped[1]);
+        downR.push(shaped[2], shaped[3]);
+        float sumL, sumR;
+        sumTrees(downL.partialSums(), downR.partialSums(), sumL, sumR);
+        const float yL = downL.centre() + sumL;
+        const float yR = downR.centre() + sumR;
+        equalised[i] = StereoDouble(static_cast<double>(yL / drive), static_cast<double>(yR / drive));
+    }
+
+    for (int c = 0; c < TapeMachine::kChannels; ++c) {
+        state[c].x1 = c == 0 ? x1.left() : x1.right();
+        state[c].x2 = c == 0 ? x2.left() : x2.right();
+        state[c].y1 = c == 0 ? y1.left() : y1.right();
+        state[c].y2 = c == 0 ? y2.left() : y2.right();
+    }
+    m.treble[0] = trebleL;
+    m.treble[1] = trebleR;
+    m.hfEnergy[0] = energyL;
+    m.hfEnergy[1] = energyR;
+}
+
+// De-emphasis and the playback equaliser, nine sections in series, then the
+// output gain; the result replaces `equalised`.
+void equalise(TapeMachine& m, StereoDouble* equalised, int count)
+{
+    constexpr int kSections = 9;
+    const StereoSection sections[kSections] = {
+        StereoSection(m.deEmphasis), StereoSection(m.dcBlock), StereoSection(m.lowCut),
+        StereoSection(m.lowPeak[0]), StereoSection(m.lowPeak[1]), StereoSection(m.lowPeak[2]),
+        StereoSection(m.lowPeak[3]), StereoSection(m.highShelf), StereoSection(m.highPeak),
+    };
+    BiquadState* const states[TapeMachine::kChannels][kSections] = {
+        {&m.deEmphasisState[0], &m.dcBlockState[0], &m.toneState[0][0], &m.toneState[0][1], &m.toneState[0][2],
+         &m.toneState[0][3], &m.toneState[0][4], &m.toneState[0][5], &m.toneState[0][6]},
+        {&m.deEmphasisState[1], &m.dcBlockState[1], &m.toneState[1][0], &m.toneState[1][1], &m.toneState[1][2],
+         &m.toneState[1][3], &m.toneState[1][4], &m.toneState[1][5], &m.toneState[1][6]},
+    };
+
+    // In series, a section's output history is the next one's input history,
+    // so ten pairs of values hold the whole cascade: at boundary b (the input
+    // of section b, the output of section b - 1) the last value and the one
+    // before. Instead of moving every pair each sample, two arrays take turns
+    // at holding the last values.
+    StereoDouble a[kSections + 1], b[kSections + 1];
+    a[0] = StereoDouble(states[0][0]->x1, states[1][0]->x1);
+    b[0] = StereoDouble(states[0][0]->x2, states[1][0]->x2);
+    for (int s = 0; s < kSections; ++s) {
+        a[s + 1] = StereoDouble(states[0][s]->y1, states[1][s]->y1);
+        b[s + 1] = StereoDouble(states[0][s]->y2, states[1][s]->y2);
+    }
+
+    // One sample through all sections; the value before last becomes the last.
+    const auto cascade = [&sections](StereoDouble x, StereoDouble* last, StereoDouble* beforeLast) {
+#pragma GCC unroll 9
+        for (int s = 0; s < kSections; ++s) {
+            const StereoDouble y = sections[s].output(x, last[s], beforeLast[s], last[s + 1], beforeLast[s + 1]);
+            beforeLast[s] = x;
+            x = y;
+        }
+        beforeLast[kSections] = x;
+        return x;
+    };
+
+    const StereoDouble outputGain = StereoDouble::both(m.outputGain);
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        equalised[i] = cascade(equalised[i], a, b) * outputGain;
+        equalised[i + 1] = cascade(equalised[i + 1], b, a) * outputGain;
+    }
+    const bool odd = i < count;
+    if (odd)
+        equalised[i] = cascade(equalised[i], a, b) * outputGain;
+
+    const StereoDouble* last = odd ? b : a;
+    const StereoDouble* beforeLast = odd ? a : b;
+    for (int s = 0; s < kSections; ++s) {
+        for (int c = 0; c < TapeMachine::kChannels; ++c) {
+            BiquadState& state = *states[c][s];
+            state.x1 = c == 0 ? last[s].left() : last[s].right();
+            state.x2 = c == 0 ? beforeLast[s].left() : beforeLast[s].right();
+            state.y1 = c == 0 ? last[s + 1].left() : last[s + 1].right();
+            state.y2 = c == 0 ? beforeLast[s + 1].left() : beforeLast[s + 1].right();
+        }
+    }
+}
+
+// Splits into two bands with their wobble and dropout gains, adds the hiss,
+// writes the tape delay line and reads it at the wandering position.
+template <bool kHiss>
+void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float* outR, int count)
+{
+    const float delayStart = m.delayPrev;
+    const float delaySpan = m.delay - m.delayPrev;
+    const float lowStart = m.lowBandGainPrev;
+    const float lowSpan = m.lowBandGain - m.lowBandGainPrev;
+    const float highStart = m.highBandGainPrev;
+    const float highSpan = m.highBandGain - m.highBandGainPrev;
+    const float hissScale = static_cast<float>(m.hissAmplitude);
+    OnePoleHighpass splitL = m.split[0], splitR = m.split[1];
+    float* const out[TapeMachine::kChannels] = {outL, outR};
+
+    for (int i = 0; i < count; ++i) {
+        const float f = blockFraction(m.controlPhase);
+        const float readPosition = static_cast<float>(m.writeIndex) - (delayStart + f * delaySpan);
+        const FractionalDelayTap tap = locateFractionalDelay(readPosition);
+        const float lowGain = lowStart + f * lowSpan;
+        const float highGain = highStart + f * highSpan;
+        const int write = m.writeIndex & kDelayLineMask;
+
+        const float zL = static_cast<float>(equalised[i].left());
+        const float zR = static_cast<float>(equalised[i].right());
+        const float highL = splitL.step(zL);
+        const float highR = splitR.step(zR);
+        float sample[TapeMachine::kChannels] = {(zL - highL) * lowGain + highL * highGain,
+                                                (zR - highR) * lowGain + highR * highGain};
+
+        if constexpr (kHiss) {
+            for (int c = 0; c < TapeMachine::kChannels; ++c) {
+                m.hissLevel[c] += m.hissFollow * (sample[c] * sample[c] - m.hissLevel[c]);
+                if (m.hissFade > 0.0f) {
+                    const float hissGainNow = m.hissGainPrev[c] + f * (m.hissGain[c] - m.hissGainPrev[c]);
+                    const std::uint32_t a = xorshiftNext(m.hissRng[c]);
+                    const std::uint32_t b = xorshiftNext(a);
+                    m.hissRng[c] = b;
+                    // Difference of two uniforms: triangular, zero mean, unit variance.
+                    const float noise = (uniformFromDraw(a) - uniformFromDraw(b)) * 2.4494896f;
+                    const double coloured =
+                        m.hissState[c][1].step(m.hissHighShelf, m.hissState[c][0].step(m.hissLowShelf, noise));
+                    sample[c] = sample[c] + m.hissFade * (hissGainNow * (static_cast<float>(coloured) * hissScale));
+                }
+            }
+        }
+
+        // The read is at least 10 samples behind, so it never reaches the
+        // sample written here.
+        m.delayLine[0][write] = sample[0];
+        m.delayLine[1][write] = sample[1];
+        sumTrees(fractionalDelayPartialSums(m.interpTable, m.delayLine[0], tap),
+                 fractionalDelayPartialSums(m.interpTable, m.delayLine[1], tap), out[0][i], out[1][i]);
+
+        m.writeIndex = (write + 1) & kDelayLineMask;
+        m.controlPhase = (m.controlPhase + 1) & (kBlock - 1);
+        if (m.hissDirection > 0)
+            m.hissFade = std::min(m.hissFade + m.hissFadeStepUp, 1.0f);
+        else if (m.hissDirection < 0)
+            m.hissFade = std::max(m.hissFade - m.hissFadeStepDown, 0.0f);
+    }
+    m.split[0] = splitL;
+    m.split[1] = splitR;
+}
+
+}  // namespace
 
 void TapeMachine::process(const float* inL, const float* inR, float* outL, float* outR, int count,
                           const float* saturatorGain, bool modulationActive)
@@ -39,98 +279,14 @@ void TapeMachine::process(const float* inL, const float* inR, float* outL, float
 }
 
 // Runs samples within one control block: the targets of the last tick stay
-// fixed, so their start values and spans are read once. Every interpolated
-// value is start + f * span with f = (controlPhase + 1) / 16.
+// fixed for all of them. The output may overwrite the input: each pass reads
+// its samples before the last pass writes them.
 template <bool kTrebleStage, bool kHiss>
 void TapeMachine::processControlBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
                                       const float* saturatorGain)
 {
-    const ShaperTable& shaperTable = shaper[modelIndex];
-    const float delayStart = delayPrev;
-    const float delaySpan = delay - delayPrev;
-    const float lowStart = lowBandGainPrev;
-    const float lowSpan = lowBandGain - lowBandGainPrev;
-    const float highStart = highBandGainPrev;
-    const float highSpan = highBandGain - highBandGainPrev;
-    float trebleStart[kChannels], trebleSpan[kChannels], hissStart[kChannels], hissSpan[kChannels];
-    for (int c = 0; c < kChannels; ++c) {
-        trebleStart[c] = hfGainPrev[c];
-        trebleSpan[c] = hfGain[c] - hfGainPrev[c];
-        hissStart[c] = hissGainPrev[c];
-        hissSpan[c] = hissGain[c] - hissGainPrev[c];
-    }
-    const float hissScale = static_cast<float>(hissAmplitude);
-    const float* const in[kChannels] = {inL, inR};
-    float* const out[kChannels] = {outL, outR};
-
-    for (int i = 0; i < count; ++i) {
-        const float f = static_cast<float>(controlPhase + 1) * 0.0625f;
-        const float readPosition = static_cast<float>(writeIndex) - (delayStart + f * delaySpan);
-        const FractionalDelayTap tap = locateFractionalDelay(readPosition);
-        const float lowGain = lowStart + f * lowSpan;
-        const float highGain = highStart + f * highSpan;
-        const float drive = saturatorGain[i];
-        const int write = writeIndex & kDelayLineMask;
-
-        for (int c = 0; c < kChannels; ++c) {
-            float x = in[c][i];
-
-            if constexpr (kTrebleStage) {
-                const float trebleGain = trebleStart[c] + f * trebleSpan[c];
-                const float h = treble[c].step(x);
-                const double hWide = h;
-                hfEnergy[c] += hWide * hWide;
-                x = x + (trebleGain - 1.0f) * h;
-            }
-
-            const double emphasised = emphasisState[c].step(emphasis, x);
-            const float s = drive * static_cast<float>(emphasised);
-
-            float odd, even;
-            oversampler[c].interpolator.step(s, odd, even);
-            const float y = oversampler[c].decimator.step(shaperTable.shape(odd), shaperTable.shape(even));
-
-            double k = static_cast<double>(y / drive);
-            k = deEmphasisState[c].step(deEmphasis, k);
-            k = dcBlockState[c].step(dcBlock, k);
-            BiquadState* tone = toneState[c];
-            k = tone[0].step(lowCut, k);
-            k = tone[1].step(lowPeak[0], k);
-            k = tone[2].step(lowPeak[1], k);
-            k = tone[3].step(lowPeak[2], k);
-            k = tone[4].step(lowPeak[3], k);
-            k = tone[5].step(highShelf, k);
-            k = tone[6].step(highPeak, k);
-            const float z = static_cast<float>(k * outputGain);
-
-            const float high = split[c].step(z);
-            float sample = (z - high) * lowGain + high * highGain;
-
-            if constexpr (kHiss) {
-                hissLevel[c] += hissFollow * (sample * sample - hissLevel[c]);
-                if (hissFade > 0.0f) {
-                    const float hissGainNow = hissStart[c] + f * hissSpan[c];
-                    const std::uint32_t a = xorshiftNext(hissRng[c]);
-                    const std::uint32_t b = xorshiftNext(a);
-                    hissRng[c] = b;
-                    // Difference of two uniforms: triangular, zero mean, unit variance.
-                    const float noise = (uniformFromDraw(a) - uniformFromDraw(b)) * 2.4494896f;
-                    const double coloured = hissState[c][1].step(hissHighShelf, hissState[c][0].step(hissLowShelf, noise));
-                    sample = sample + hissFade * (hissGainNow * (static_cast<float>(coloured) * hissScale));
-                }
-            }
-
-            // The read is at least 10 samples behind, so it never reaches the
-            // sample written here.
-            delayLine[c][write] = sample;
-            out[c][i] = readFractionalDelay(interpTable, delayLine[c], tap);
-        }
-
-        writeIndex = (write + 1) & kDelayLineMask;
-        controlPhase = (controlPhase + 1) & (kControlBlock - 1);
-        if (hissDirection > 0)
-            hissFade = std::min(hissFade + hissFadeStepUp, 1.0f);
-        else if (hissDirection < 0)
-            hissFade = std::max(hissFade - hissFadeStepDown, 0.0f);
-    }
+    StereoDouble equalised[kControlBlock];
+    saturate<kTrebleStage>(*this, inL, inR, count, saturatorGain, equalised);
+    equalise(*this, equalised, count);
+    playBack<kHiss>(*this, equalised, outL, outR, count);
 }

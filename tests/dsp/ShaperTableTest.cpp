@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "dsp/ShaperTable.h"
@@ -69,4 +71,29 @@ TEST(ShaperTable, ExtremeInputsStayInsideTheTable)
     EXPECT_TRUE(std::isnan(table.shape(std::numeric_limits<float>::quiet_NaN())));
     (void)table.shape(std::numeric_limits<float>::infinity());
     (void)table.shape(-std::numeric_limits<float>::infinity());
+}
+
+TEST(ShaperTable, FourLanesGiveTheBitsOfTheScalarShape)
+{
+    // Ordinary values, the ends of the curve, and what the guard must survive.
+    const float inputs[] = {0.0f, -0.0f, 0.3f, -0.7f, 1.0f, 2.5e-40f, -3.0f, 1e30f, -1e30f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    constexpr std::size_t kCount = sizeof inputs / sizeof inputs[0];
+    for (int m = 0; m < kTapeModelCount; ++m) {
+        const ShaperTable table = built(m);
+        for (std::size_t k = 0; k < kCount; ++k) {
+            // Each input in every lane position, next to different neighbours.
+            const float x[4] = {inputs[k], inputs[(k + 5) % kCount], inputs[(k + 7) % kCount], inputs[(k + 11) % kCount]};
+            float lanes[4];
+            table.shape(Float4::load(x)).store(lanes);
+            for (int j = 0; j < 4; ++j) {
+                const float scalar = table.shape(x[j]);
+                std::uint32_t a, b;
+                std::memcpy(&a, &lanes[j], sizeof a);
+                std::memcpy(&b, &scalar, sizeof b);
+                EXPECT_EQ(a, b) << "model " << m << ", input " << x[j] << ", lane " << j;
+            }
+        }
+    }
 }

@@ -1,0 +1,95 @@
+// Runs a fixed number of stereo frames and exits, for instruction counts under
+// valgrind --tool=callgrind (scripts/callgrind-bench). Start-up costs the same
+// for any frame count, so the difference of two runs divided by the difference
+// of their frame counts is the cost of one frame.
+//
+//   ferrowind-frame-cost machine MODEL RATE BLOCK FRAMES   TapeMachine::process
+//   ferrowind-frame-cost plugin  MODEL RATE BLOCK FRAMES   processReplacing of ferrowind.so
+//   ferrowind-frame-cost asleep  MODEL RATE BLOCK FRAMES   the same, silence after the engine slept
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Programme.h"
+#include "dsp/TapeMachine.h"
+#include "vsthost/VstHost.h"
+
+namespace {
+
+int runMachine(int model, double rate, int block, long frames, const Programme& programme)
+{
+    auto machine = std::make_unique<TapeMachine>();
+    machine->prepare(rate);
+    machine->setModel(model);
+    machine->reset();
+    const std::vector<float> drive(static_cast<std::size_t>(block), static_cast<float>(1.4 * machine->inputGain));
+    std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
+    float check = 0.0f;
+    std::size_t position = 0;
+    for (long done = 0; done < frames; done += block) {
+        if (position + static_cast<std::size_t>(block) > programme.size())
+            position = 0;
+        machine->process(programme.left.data() + position, programme.right.data() + position, outL.data(),
+                         outR.data(), block, drive.data(), true);
+        check += outL[0] + outR[0];
+        position += static_cast<std::size_t>(block);
+    }
+    std::printf("%g\n", static_cast<double>(check));
+    return 0;
+}
+
+int runPlugin(int model, double rate, int block, long frames, const Programme& programme, bool asleep)
+{
+    auto library = vsthost::Library::open(FERROWIND_PLUGIN_PATH);
+    vsthost::Effect effect(library, vsthost::HostOptions{kVstVersion, false});
+    effect.setSampleRate(static_cast<float>(rate));
+    effect.setBlockSize(block);
+    effect.setParameter(2, static_cast<float>(model) * 0.5f);
+    effect.mainsChanged(true);
+    std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
+    std::vector<float> silence(static_cast<std::size_t>(block), 0.0f);
+    auto run = [&](const float* left, const float* right) {
+        float* inputs[2] = {const_cast<float*>(left), const_cast<float*>(right)};
+        float* outputs[2] = {outL.data(), outR.data()};
+        effect.processReplacing(inputs, outputs, block);
+    };
+    if (asleep)  // four seconds of silence first, past the sleep threshold
+        for (long done = 0; done < static_cast<long>(4 * rate); done += block)
+            run(silence.data(), silence.data());
+    float check = 0.0f;
+    std::size_t position = 0;
+    for (long done = 0; done < frames; done += block) {
+        if (position + static_cast<std::size_t>(block) > programme.size())
+            position = 0;
+        if (asleep)
+            run(silence.data(), silence.data());
+        else
+            run(programme.left.data() + position, programme.right.data() + position);
+        check += outL[0] + outR[0];
+        position += static_cast<std::size_t>(block);
+    }
+    std::printf("%g\n", static_cast<double>(check));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s machine|plugin|asleep MODEL RATE BLOCK FRAMES\n", argv[0]);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const int model = std::atoi(argv[2]);
+    const double rate = std::atof(argv[3]);
+    const int block = std::atoi(argv[4]);
+    const long frames = std::atol(argv[5]);
+    const Programme programme(rate);
+    if (mode == "machine")
+        return runMachine(model, rate, block, frames, programme);
+    return runPlugin(model, rate, block, frames, programme, mode == "asleep");
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+// Four floats moving through the same arithmetic side by side: the four partial
+// sums of a 16-tap sum, or the four saturator inputs of one stereo sample. One
+// SSE register on x86_64, one NEON register on aarch64, four scalars elsewhere
+// (armhf keeps its floats in VFP: its NEON unit flushes denormals, which would
+// change results). Each lane computes the plain IEEE operation, so it gives the
+// same bits as scalar code doing the same operations in the same order.
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#else
+#include <cmath>
+#endif
+
+class Float4 {
+public:
+    Float4() = default;
+    Float4(float a, float b, float c, float d);
+    static Float4 both(float value);  // the same value in all four lanes
+    static Float4 load(const float* p);  // p[0..3], any alignment
+    void store(float* p) const;
+
+    // {v3, v2, v1, v0}: a run read forwards becomes the run read backwards.
+    Float4 reversed() const;
+    // Lane by lane: v < limit ? v : limit (a NaN lane gives limit).
+    Float4 belowOr(Float4 limit) const;
+    // Truncation towards zero of lanes in int range: the integers go to
+    // index[0..3], the same values as floats are returned.
+    Float4 truncate(std::int32_t* index) const;
+
+    friend Float4 operator+(Float4 a, Float4 b);
+    friend Float4 operator-(Float4 a, Float4 b);
+    friend Float4 operator*(Float4 a, Float4 b);
+    friend Float4 operator/(Float4 a, Float4 b);
+    friend Float4 abs(Float4 a);
+
+    // (v0 + v1) + (v2 + v3): the last two levels of a summation tree.
+    friend float sumTree(Float4 a);
+    // sumTree of two vectors at once.
+    friend void sumTrees(Float4 a, Float4 b, float& sumA, float& sumB);
+
+private:
+#if defined(__SSE2__)
+    explicit Float4(__m128 lanes) : v(lanes) {}
+    __m128 v;
+#elif defined(__aarch64__)
+    explicit Float4(float32x4_t lanes) : v(lanes) {}
+    float32x4_t v;
+#else
+    float v[4];
+#endif
+};
+
+#if defined(__SSE2__)
+
+inline Float4::Float4(float a, float b, float c, float d) : v(_mm_set_ps(d, c, b, a)) {}
+inline Float4 Float4::both(float value) { return Float4(_mm_set1_ps(value)); }
+inline Float4 Float4::load(const float* p) { return Float4(_mm_loadu_ps(p)); }
+inline void Float4::store(float* p) const { _mm_storeu_ps(p, v); }
+inline Float4 Float4::reversed() const { return Float4(_mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3))); }
+// minps(a, b) is defined as a < b ? a : b, NaN included.
+inline Float4 Float4::belowOr(Float4 limit) const { return Float4(_mm_min_ps(v, limit.v)); }
+inline Float4 Float4::truncate(std::int32_t* index) const
+{
+    const __m128i truncated = _mm_cvttps_epi32(v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), truncated);
+    return Float4(_mm_cvtepi32_ps(truncated));
+}
+inline Float4 operator+(Float4 a, Float4 b) { return Float4(_mm_add_ps(a.v, b.v)); }
+inline Float4 operator-(Float4 a, Float4 b) { return Float4(_mm_sub_ps(a.v, b.v)); }
+inline Float4 operator*(Float4 a, Float4 b) { return Float4(_mm_mul_ps(a.v, b.v)); }
+inline Float4 operator/(Float4 a, Float4 b) { return Float4(_mm_div_ps(a.v, b.v)); }
+inline Float4 abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
+inline float sumTree(Float4 a)
+{
+    // {a0 + a1, a2 + a3, ..}, then lane 0 plus lane 1.
+    const __m128 pairs = _mm_add_ps(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(2, 0, 2, 0)),
+                                    _mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
+}
+inline void sumTrees(Float4 a, Float4 b, float& sumA, float& sumB)
+{
+    // {a0 + a1, a2 + a3, b0 + b1, b2 + b3}, then lanes 0 + 1 and 2 + 3.
+    const __m128 pairs = _mm_add_ps(_mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(2, 0, 2, 0)),
+                                    _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128 sums = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+    sumA = _mm_cvtss_f32(sums);
+    sumB = _mm_cvtss_f32(_mm_movehl_ps(sums, sums));
+}
+
+#elif defined(__aarch64__)
+
+inline Float4::Float4(float a, float b, float c, float d)
+{
+    const float lanes[4] = {a, b, c, d};
+    v = vld1q_f32(lanes);
+}
+inline Float4 Float4::both(float value) { return Float4(vdupq_n_f32(value)); }
+inline Float4 Float4::load(const float* p) { return Float4(vld1q_f32(p)); }
+inline void Float4::store(float* p) const { vst1q_f32(p, v); }
+inline Float4 Float4::reversed() const
+{
+    const float32x4_t swapped = vrev64q_f32(v);  // {v1, v0, v3, v2}
+    return Float4(vextq_f32(swapped, swapped, 2));
+}
+inline Float4 Float4::belowOr(Float4 limit) const { return Float4(vbslq_f32(vcltq_f32(v, limit.v), v, limit.v)); }
+inline Float4 Float4::truncate(std::int32_t* index) const
+{
+    const int32x4_t truncated = vcvtq_s32_f32(v);
+    vst1q_s32(index, truncated);
+    return Float4(vcvtq_f32_s32(truncated));
+}
+inline Float4 operator+(Float4 a, Float4 b) { return Float4(vaddq_f32(a.v, b.v)); }
+inline Float4 operator-(Float4 a, Float4 b) { return Float4(vsubq_f32(a.v, b.v)); }
+inline Float4 operator*(Float4 a, Float4 b) { return Float4(vmulq_f32(a.v, b.v)); }
+inline Float4 operator/(Float4 a, Float4 b) { return Float4(vdivq_f32(a.v, b.v)); }
+inline Float4 abs(Float4 a) { return Float4(vabsq_f32(a.v)); }
+inline float sumTree(Float4 a)
+{
+    const float32x4_t pairs = vpaddq_f32(a.v, a.v);  // {a0 + a1, a2 + a3, ..}
+    return vgetq_lane_f32(pairs, 0) + vgetq_lane_f32(pairs, 1);
+}
+inline void sumTrees(Float4 a, Float4 b, float& sumA, float& sumB)
+{
+    const float32x4_t pairs = vpaddq_f32(a.v, b.v);  // {a0 + a1, a2 + a3, b0 + b1, b2 + b3}
+    const float32x4_t sums = vpaddq_f32(pairs, pairs);
+    sumA = vgetq_lane_f32(sums, 0);
+    sumB = vgetq_lane_f32(sums, 1);
+}
+
+#else
+
+inline Float4::Float4(float a, float b, float c, float d) : v{a, b, c, d} {}
+inline Float4 Float4::both(float value) { return Float4(value, value, value, value); }
+inline Float4 Float4::load(const float* p) { return Float4(p[0], p[1], p[2], p[3]); }
+inline void Float4::store(float* p) const
+{
+    for (int k = 0; k < 4; ++k)
+        p[k] = v[k];
+}
+inline Float4 Float4::reversed() const { return Float4(v[3], v[2], v[1], v[0]); }
+inline Float4 Float4::belowOr(Float4 limit) const
+{
+    Float4 out;
+    for (int k = 0; k < 4; ++k)
+        out.v[k] = v[k] < limit.v[k] ? v[k] : limit.v[k];
+    return out;
+}
+inline Float4 Float4::truncate(std::int32_t* index) const
+{
+    Float4 out;
+    for (int k = 0; k < 4; ++k) {
+        index[k] = static_cast<std::int32_t>(v[k]);
+        out.v[k] = static_cast<float>(index[k]);
+    }
+    return out;
+}
+inline Float4 operator+(Float4 a, Float4 b) { return Float4(a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]); }
+inline Float4 operator-(Float4 a, Float4 b) { return Float4(a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]); }
+inline Float4 operator*(Float4 a, Float4 b) { return Float4(a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]); }
+inline Float4 operator/(Float4 a, Float4 b) { return Float4(a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3]); }
+inline Float4 abs(Float4 a) { return Float4(std::fabs(a.v[0]), std::fabs(a.v[1]), std::fabs(a.v[2]), std::fabs(a.v[3])); }
+inline float sumTree(Float4 a) { return (a.v[0] + a.v[1]) + (a.v[2] + a.v[3]); }
+inline void sumTrees(Float4 a, Float4 b, float& sumA, float& sumB)
+{
+    sumA = sumTree(a);
+    sumB = sumTree(b);
+}
+
+#endif
