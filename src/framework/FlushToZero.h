@@ -27,6 +27,8 @@ using FloatControlWord = std::uint64_t;
 #if defined(__aarch64__)
 
 constexpr FloatControlWord kFlushToZeroBits = FloatControlWord{1} << 24;
+// FPCR holds only modes; the flags live in FPSR.
+constexpr FloatControlWord kFloatStatusBits = 0;
 
 inline FloatControlWord readFloatControl() {
     FloatControlWord word;
@@ -42,6 +44,8 @@ inline void writeFloatControl(FloatControlWord word) {
 #elif defined(__arm__) && defined(__ARM_FP)
 
 constexpr FloatControlWord kFlushToZeroBits = FloatControlWord{1} << 24;
+// Comparison flags (NZCV, QC) and the sticky exception flags share FPSCR with the modes.
+constexpr FloatControlWord kFloatStatusBits = 0xF800009F;
 
 inline FloatControlWord readFloatControl() {
     std::uint32_t word;
@@ -57,6 +61,8 @@ inline void writeFloatControl(FloatControlWord word) {
 #elif defined(__x86_64__) || defined(__i386__)
 
 constexpr FloatControlWord kFlushToZeroBits = (FloatControlWord{1} << 15) | (FloatControlWord{1} << 6);
+// The sticky exception flags.
+constexpr FloatControlWord kFloatStatusBits = 0x3F;
 
 inline FloatControlWord readFloatControl() { return _mm_getcsr(); }
 
@@ -67,11 +73,16 @@ inline void writeFloatControl(FloatControlWord word) {
 #else
 
 constexpr FloatControlWord kFlushToZeroBits = 0;
+constexpr FloatControlWord kFloatStatusBits = 0;
 
 inline FloatControlWord readFloatControl() { return 0; }
 inline void writeFloatControl(FloatControlWord) {}
 
 #endif
+
+// The modes of the register without the flags that arithmetic sets as it runs:
+// what a host can rely on being the same after a frame as before it.
+inline FloatControlWord readFloatMode() { return readFloatControl() & ~kFloatStatusBits; }
 
 // Sets flush-to-zero for its lifetime and restores the saved register on exit.
 class ScopedFlushToZero {

@@ -304,9 +304,9 @@ TEST(ProcessingFrame, OutboundMidiGoesOutOnlyWhenThePluginSendsMidi) {
 
 TEST(ProcessingFrame, FlushToZeroHoldsForTheFrameAndTheRegisterIsRestored) {
     RecordingPlugin plugin;
-    const kesto::FloatControlWord before = kesto::readFloatControl();
+    const kesto::FloatControlWord before = kesto::readFloatMode();
     runBlock(plugin, 8);
-    EXPECT_EQ(kesto::readFloatControl(), before);
+    EXPECT_EQ(kesto::readFloatMode(), before);
     if (kesto::kFlushToZeroBits != 0) {
         EXPECT_TRUE(plugin.processCalls[0].flushToZero);
     }
@@ -314,20 +314,20 @@ TEST(ProcessingFrame, FlushToZeroHoldsForTheFrameAndTheRegisterIsRestored) {
     // A host that already runs with flush-to-zero keeps it.
     kesto::writeFloatControl(before | kesto::kFlushToZeroBits);
     runBlock(plugin, 8);
-    EXPECT_EQ(kesto::readFloatControl(), before | kesto::kFlushToZeroBits);
+    EXPECT_EQ(kesto::readFloatMode(), before | kesto::kFlushToZeroBits);
     kesto::writeFloatControl(before);
 }
 
 TEST(ProcessingFrame, AFailedPrepareLeavesSilenceAndTriesAgain) {
     RecordingPlugin plugin;
     plugin.failPrepare = true;
-    const kesto::FloatControlWord before = kesto::readFloatControl();
+    const kesto::FloatControlWord before = kesto::readFloatMode();
     Buffers b(16);
     std::array<float*, 2> outputs = {b.inputs[0], b.outputs[1]};  // in place too
     HostEventList events({1});
     plugin.queueEvents(events.list);
     plugin.processBlock(b.inputs.data(), outputs.data(), 16);
-    EXPECT_EQ(kesto::readFloatControl(), before);
+    EXPECT_EQ(kesto::readFloatMode(), before);
     EXPECT_FALSE(plugin.prepared);
     EXPECT_TRUE(plugin.processCalls.empty());
     EXPECT_EQ(b.in[0], std::vector<float>(16, 0.0f));
@@ -335,7 +335,7 @@ TEST(ProcessingFrame, AFailedPrepareLeavesSilenceAndTriesAgain) {
     EXPECT_EQ(plugin.numInboundEvents, 0);
 
     EXPECT_FALSE(plugin.activate());
-    EXPECT_EQ(kesto::readFloatControl(), before);
+    EXPECT_EQ(kesto::readFloatMode(), before);
     EXPECT_FALSE(plugin.prepared);
 
     plugin.failPrepare = false;
@@ -348,10 +348,10 @@ TEST(ProcessingFrame, AFailedPrepareLeavesSilenceAndTriesAgain) {
 TEST(ProcessingFrame, AFailingProcessIsSilencedAndContained) {
     RecordingPlugin plugin;
     plugin.failProcess = true;
-    const kesto::FloatControlWord before = kesto::readFloatControl();
+    const kesto::FloatControlWord before = kesto::readFloatMode();
     Buffers b(16);
     plugin.processBlock(b.inputs.data(), b.outputs.data(), 16);
-    EXPECT_EQ(kesto::readFloatControl(), before);
+    EXPECT_EQ(kesto::readFloatMode(), before);
     EXPECT_EQ(b.out[0][0], 0.0f);  // process had written 0.5 before it threw
     EXPECT_EQ(b.out[1][0], 0.0f);
 }

@@ -1,6 +1,7 @@
 # Checks the built plug-in the way a loader sees it.
 #   cmake -DCHECK=exports|needed -DTOOL=<nm or readelf> -DPLUGIN=<ferrowind.so> -P CheckPluginBinary.cmake
-# exports: VSTPluginMain is the only defined function in the dynamic symbol table.
+# exports: VSTPluginMain is the only defined symbol in the dynamic symbol table
+#          (functions and data alike: a leaked vtable or global would show here).
 # needed:  the only NEEDED libraries are libc, libm and the dynamic loader.
 
 if(NOT EXISTS "${PLUGIN}")
@@ -14,15 +15,15 @@ if(CHECK STREQUAL "exports")
     message(FATAL_ERROR "${TOOL} failed on ${PLUGIN}")
   endif()
   string(REPLACE "\n" ";" lines "${symbols}")
-  set(functions "")
+  set(defined "")
   foreach(line IN LISTS lines)
-    # "<address> <type> <name>"; T, W and i are functions (text, weak, indirect).
-    if(line MATCHES "^[0-9a-fA-F]+ +([TtWwi]) +([^ ]+)$")
-      list(APPEND functions "${CMAKE_MATCH_2}")
+    # "<address> <type> <name>"; a version node would be an absolute (A) symbol.
+    if(line MATCHES "^[0-9a-fA-F]+ +([A-Za-z]) +([^ ]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "A")
+      list(APPEND defined "${CMAKE_MATCH_2}")
     endif()
   endforeach()
-  if(NOT functions STREQUAL "VSTPluginMain")
-    message(FATAL_ERROR "defined functions should be exactly VSTPluginMain, found: ${functions}")
+  if(NOT defined STREQUAL "VSTPluginMain")
+    message(FATAL_ERROR "the only defined symbol should be VSTPluginMain, found: ${defined}")
   endif()
 elseif(CHECK STREQUAL "needed")
   execute_process(COMMAND "${TOOL}" -d "${PLUGIN}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)

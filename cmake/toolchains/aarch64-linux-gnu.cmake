@@ -1,0 +1,23 @@
+# Cross build for 64-bit ARM Linux with Debian's cross toolchain
+# (g++-aarch64-linux-gnu). Test programs run under qemu-user, so ctest runs the
+# same suite here as on the development machine.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+
+set(FERROWIND_TRIPLET aarch64-linux-gnu)
+set(FERROWIND_SYSROOT /usr/${FERROWIND_TRIPLET})
+
+set(CMAKE_C_COMPILER ${FERROWIND_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${FERROWIND_TRIPLET}-g++)
+
+# The multiarch cross packages install headers and libraries under /usr/<triplet>;
+# look there for libraries and headers, and on the build machine for programs.
+set(CMAKE_FIND_ROOT_PATH ${FERROWIND_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# -L points qemu's loader at the target's libc; the dlopen tests rely on it too.
+find_program(FERROWIND_QEMU qemu-aarch64 REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FERROWIND_QEMU} -L ${FERROWIND_SYSROOT})

@@ -1,0 +1,30 @@
+# Cross build for 32-bit ARM Linux, hard-float, with Debian's cross toolchain
+# (g++-arm-linux-gnueabihf). Test programs run under qemu-user, so ctest runs the
+# same suite here as on the development machine.
+#
+# The code generation is Debian armhf's baseline, unchanged: ARMv7-A, Thumb-2,
+# VFPv3-D16 and the hard-float procedure call standard (floats passed in VFP
+# registers). No NEON: Debian armhf does not assume it, and NEON arithmetic always
+# flushes denormals, which would make results depend on which unit the compiler picked.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+
+set(FERROWIND_TRIPLET arm-linux-gnueabihf)
+set(FERROWIND_SYSROOT /usr/${FERROWIND_TRIPLET})
+
+set(CMAKE_C_COMPILER ${FERROWIND_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${FERROWIND_TRIPLET}-g++)
+
+# Stated rather than inherited, so that a differently configured compiler cannot
+# silently produce a soft-float or NEON build. These match Debian's defaults.
+set(CMAKE_C_FLAGS_INIT "-march=armv7-a+fp -mfpu=vfpv3-d16 -mfloat-abi=hard -mthumb")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a+fp -mfpu=vfpv3-d16 -mfloat-abi=hard -mthumb")
+
+set(CMAKE_FIND_ROOT_PATH ${FERROWIND_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(FERROWIND_QEMU qemu-arm REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FERROWIND_QEMU} -L ${FERROWIND_SYSROOT})
