@@ -9,7 +9,7 @@ struct OnePoleHighpass {
     float y1 = 0.0f;
 
     // Designs g and k for a corner at `freq`; the corner is not limited below
-    // Nyquist. Keeps the state.
+    // Nyquist, only one beyond it is held at 0.49 of the rate. Keeps the state.
     void setCorner(double freq, double sampleRate);
 
     void clear()

@@ -14,8 +14,14 @@ constexpr float kSettleTolerance = 1e-4f;  // relative
 constexpr float kVolumeToleranceFloor = 1e-6f;
 
 // A sample that is not finite would poison the machines' filter states until the
-// next reset; the machines hear silence instead. The dry path keeps it as it came.
-float forMachines(float x) { return std::isfinite(x) ? x : 0.0f; }
+// next reset; the machines hear silence instead. A finite sample near the float
+// limit would do the same once the drive and the emphasis multiply it, so the
+// machines hear at most +80 dBFS, where the tape is long saturated anyway. The
+// dry path keeps every sample as it came.
+constexpr float kLoudestForMachines = 10000.0f;
+float forMachines(float x) {
+    return std::isfinite(x) ? std::clamp(x, -kLoudestForMachines, kLoudestForMachines) : 0.0f;
+}
 
 }  // namespace
 

@@ -1,0 +1,101 @@
+// Fuzz target: a host script. Parameter sets, chunk loads, sample-rate and
+// block-size changes, activation and processReplacing of arbitrary lengths
+// (up to 70000 frames) with hostile signals, in any order, through the effect
+// record. Output must stay finite except where the dry path passes a
+// non-finite input through.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "FuzzBytes.h"
+#include "FuzzHost.h"
+#include "FuzzSignal.h"
+
+namespace {
+
+constexpr std::int32_t kLongestBlock = 70000;
+// Bounds the audio of one input, so that every input runs in well under a second.
+constexpr std::int64_t kFramesPerInput = 400000;
+
+constexpr float kRates[] = {8000.0f, 11025.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f,
+                            96000.0f, 176400.0f, 192000.0f, 384000.0f, 0.0f, -44100.0f, 1000.0f,
+                            1000.5f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+constexpr std::int32_t kBlockSizes[] = {1, 2, 63, 64, 65, 128, 512, 1024, 4096, 8192, 65536, 0, -1,
+                                        std::numeric_limits<std::int32_t>::max()};
+constexpr float kValues[] = {0.0f, 1.0f, 0.5f, 0.25f, 0.75f, -0.2f, 1.5f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), 1e-40f};
+
+template <typename T, std::size_t N>
+T pick(const T (&table)[N], fuzz::FuzzBytes& in) {
+    return table[in.byte() % N];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzBytes in(data, size);
+    fuzz::Instance instance(in.byte() % 4 != 0);
+    AEffect* effect = instance.effect();
+    fuzz::SignalCheck signal;
+    std::vector<float> left, right;
+    std::int64_t frames = 0;
+    while (!in.empty()) {
+        switch (in.byte() % 10) {
+            case 0: {
+                const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
+                const float value = in.byte() < 200 ? pick(kValues, in) : in.value<float>();
+                effect->setParameter(effect, index, value);
+                break;
+            }
+            case 1: {
+                std::size_t length = 0;
+                const std::uint8_t* bytes = in.take(in.byte() * 2u, length);
+                std::vector<std::uint8_t> chunk(bytes, bytes + length);
+                instance.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
+                break;
+            }
+            case 2:
+                instance.dispatch(effSetSampleRate, 0, 0, nullptr,
+                                  in.byte() < 220 ? pick(kRates, in) : in.value<float>());
+                break;
+            case 3:
+                instance.dispatch(effSetBlockSize, 0,
+                                  in.byte() < 220 ? pick(kBlockSizes, in) : in.value<std::int32_t>(), nullptr, 0.0f);
+                break;
+            case 4: instance.dispatch(effMainsChanged, 0, in.byte() & 1, nullptr, 0.0f); break;
+            case 5:
+            case 6:
+            case 7: {
+                const std::uint8_t shape = in.byte();
+                std::int32_t n = (shape & 0x80) ? 1 + static_cast<std::int32_t>(in.value<std::uint32_t>() % kLongestBlock)
+                                                : 1 + static_cast<std::int32_t>(in.value<std::uint16_t>() % 2048u);
+                if (frames + n > kFramesPerInput) return 0;
+                frames += n;
+                const auto kind = static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count));
+                fuzz::fillSignal(kind, in.byte(), static_cast<std::size_t>(n), left, right);
+                signal.process(effect, left, right, shape & 1);
+                break;
+            }
+            case 8: {
+                void* chunk = nullptr;
+                const VstIntPtr bytes = instance.dispatch(effGetChunk, 0, 0, &chunk, 0.0f);
+                std::vector<std::uint8_t> copy(static_cast<std::size_t>(bytes));
+                if (bytes > 0) std::memcpy(copy.data(), chunk, copy.size());
+                break;
+            }
+            case 9: {
+                const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
+                char display[kVstMaxParamStrLen + 1];
+                instance.dispatch(effGetParamDisplay, index, 0, display, 0.0f);
+                const float value = effect->getParameter(effect, index);
+                fuzz::check(value >= 0.0f && value <= 1.0f, "parameter value outside [0, 1]");
+                break;
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in fuzz/corpus/<target>/: real state chunks of every
+format version, and short scripts in each target's input language (see the
+target's source for the byte layout). Run from anywhere; rewrites the seeds."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# id, minimum, maximum, default plain value (continuous parameters are linear)
+PARAMS = [("volume", -24.0, 12.0, 0.0), ("drive", -12.0, 18.0, 0.0), ("tape", 0.0, 2.0, 1.0),
+          ("power", 0.0, 1.0, 1.0), ("levell", -40.0, 12.0, -40.0), ("levelr", -40.0, 12.0, -40.0),
+          ("hubl", 0.0, 1.0, 0.0), ("hubr", 0.0, 1.0, 0.0), ("count1", 0.0, 1.0, 0.0),
+          ("count10", 0.0, 1.0, 0.0), ("count100", 0.0, 1.0, 0.0)]
+
+
+def chunk(version, values=None, order=None, extra=b"", with_normalised=None, magic=b"KEST"):
+    values = dict(values or {})
+    order = order or [p[0] for p in PARAMS]
+    entries = b""
+    for name in order:
+        low, high, default = next(((p[1], p[2], p[3]) for p in PARAMS if p[0] == name), (0.0, 1.0, 0.0))
+        plain = values.get(name, default)
+        entries += bytes([len(name)]) + name.encode() + struct.pack("<f", plain)
+        if version >= 2 if with_normalised is None else with_normalised:
+            norm = (plain - low) / (high - low) if high != low else 0.0
+            entries += struct.pack("<f", norm)
+    return magic + struct.pack("<II", version, len(order)) + entries + struct.pack("<I", len(extra)) + extra
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+nan = float("nan")
+chunks = {
+    "v2-default": chunk(2),
+    "v2-settings": chunk(2, {"volume": -6.0, "drive": 12.0, "tape": 0.0, "power": 0.0}),
+    "v1-settings": chunk(1, {"volume": 3.0, "drive": -3.0, "tape": 2.0}),
+    "v0-partial-reordered": chunk(0, {"tape": 2.0}, order=["power", "tape", "unknown", "volume"]),
+    "v2-extra-block": chunk(2, {"drive": 18.0}, extra=b"\x01\x02\x03\x04"),
+    "v2-nan-and-huge": chunk(2, {"volume": nan, "drive": 1e30, "tape": -7.0, "power": nan}),
+    "v3-future": chunk(3, {"volume": -24.0}),
+}
+for name, data in chunks.items():
+    write("state_chunk", name, data)
+write("state_chunk", "short-11-bytes", chunks["v2-default"][:11])
+write("state_chunk", "wrong-magic", chunk(2, magic=b"KESX"))
+write("state_chunk", "cut-in-entry", chunks["v2-settings"][:60])
+write("state_chunk", "huge-count", b"KEST" + struct.pack("<II", 2, 0xFFFFFFFF) + b"\xff" * 16)
+
+
+# ---- host_script: one op byte (value % 10) and its arguments ----
+def set_param(index, table_entry):  # kValues: 0, 1, .5, .25, .75, -.2, 1.5, nan, inf, 1e-40
+    return bytes([0, index + 1, 0, table_entry])
+
+
+def load_chunk(data):
+    data = data + b"\0" * (len(data) % 2)
+    return bytes([1, len(data) // 2]) + data
+
+
+def rate(entry):  # kRates index
+    return bytes([2, 0, entry])
+
+
+def block_size(entry):  # kBlockSizes index
+    return bytes([3, 0, entry])
+
+
+def raw_rate(value):
+    return bytes([2, 255]) + struct.pack("<f", value)
+
+
+def raw_block_size(value):
+    return bytes([3, 255]) + struct.pack("<i", value)
+
+
+def mains(on):
+    return bytes([4, on])
+
+
+# SignalKind: 0 silence, 1 -0, 2 sine, 3 noise, 4 dc, 5 square, 6 loud, 7 denormal,
+# 8 nan, 9 +inf, 10 -inf, 11 sprinkled, 12 huge
+def process(frames, kind, seed=5, in_place=False):
+    if frames <= 2048:
+        return bytes([5, int(in_place)]) + struct.pack("<H", frames - 1) + bytes([kind, seed])
+    return bytes([5, 0x80 | int(in_place)]) + struct.pack("<I", frames - 1) + bytes([kind, seed])
+
+
+def get_chunk():
+    return bytes([8])
+
+
+def display(index):
+    return bytes([9, index + 1])
+
+
+scripts = {
+    "awake-crossfade-power": mains(1) + process(512, 2) * 4 + set_param(2, 0) + process(512, 2) * 6
+    + set_param(3, 0) + process(512, 3) * 2 + process(256, 8) + process(512, 2) + set_param(3, 1)
+    + process(512, 2) * 2 + display(4) + get_chunk(),
+    "every-rate": b"".join(rate(i) + process(700, 3) + display(0) for i in range(17)),
+    "long-blocks": block_size(3) + mains(1) + process(4096, 2) + process(70000, 3, in_place=True)
+    + block_size(13) + process(1000, 2),
+    "sleep-and-wake": process(2048, 2) + process(2048, 0) * 45 + process(512, 0) + set_param(0, 3)
+    + process(512, 0) + process(512, 2),
+    "chunk-mid-stream": process(1024, 2) + load_chunk(chunks["v2-settings"]) + process(1024, 2)
+    + load_chunk(chunks["v1-settings"]) + process(300, 6) + get_chunk(),
+    "bad-rates": rate(11) + process(100, 2) + rate(12) + process(100, 2) + rate(13) + process(100, 2)
+    + rate(15) + process(100, 2) + rate(16) + mains(1) + process(100, 2),
+    "hostile-signals": b"".join(process(600, k) for k in range(13)) + set_param(3, 0)
+    + b"".join(process(600, k) for k in range(13)),
+    "block-sizes": b"".join(block_size(i) + process(1 + 37 * i, 3) for i in range(14)),
+    "absurd-rates": b"".join(raw_rate(r) + process(300, 2) for r in (1e30, 3.4e38, 1e-30, 1000.001, 2e9, -1e30))
+    + raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
+}
+for name, data in scripts.items():
+    write("host_script", name, b"\x01" + data)
+
+
+# ---- dispatcher: selector, index, shape, then the opcode's arguments ----
+def op(opcode, index=0, extra=b"", value=0, opt=None):
+    """value 0..3 takes one byte; larger values take a pointer-sized (here 8-byte) field."""
+    shape = (0 if value < 4 else 1) | (0 if opt is None else 2)
+    head = bytes([opcode, index + 1, shape]) + (bytes([value]) if value < 4 else struct.pack("<q", value))
+    return head + (b"" if opt is None else struct.pack("<f", opt)) + extra
+
+
+def dispatch_text(opcode, index, text):
+    t = text.encode()
+    return op(opcode, index, bytes([len(t)]) + t)
+
+
+def dispatch_block(frames, kind):
+    return bytes([0xF0, kind, 3]) + struct.pack("<H", frames - 1)
+
+
+everything = b"".join(op(o, 1) for o in range(2, 80) if o not in (24, 25, 27, 51))
+write("dispatcher", "every-opcode", b"\x01" + everything + dispatch_block(256, 2))
+write("dispatcher", "texts", b"\x01" + dispatch_text(27, 0, "-6") + dispatch_text(27, 2, "Reel-to-Reel")
+      + dispatch_text(51, 0, "receiveVstTimeInfo") + dispatch_text(51, 0, "bypass") + op(7, 0))
+c = chunks["v2-settings"]
+write("dispatcher", "chunks", b"\x01" + op(23) + op(24, 0, struct.pack("<H", len(c)) + c)
+      + dispatch_block(512, 2) + op(23, 1))
+write("dispatcher", "events", b"\x01" + op(25, 0, bytes([3]) + bytes([1]) + struct.pack("<i", 5) + b"\x90\x40\x7f\x00"
+      + bytes([1]) + struct.pack("<i", -3) + b"\x80\x40\x00\x00" + bytes([6]) + struct.pack("<i", 0) + b"\xf0\0\0\0")
+      + dispatch_block(64, 3))
+write("dispatcher", "rate-block-mains", b"\x01" + op(10, 0, opt=96000.0)
+      + op(11, 0, value=64) + op(12, 0, value=1)
+      + dispatch_block(1000, 3) + op(1) + dispatch_block(10, 2))
+
+
+# ---- text_entry: index + 1, length, text ----
+def entry(index, text):
+    t = text.encode()
+    return bytes([index + 1, len(t)]) + t
+
+
+texts = ["-6", "12", "-24.0 dB", "nan", "inf", "-inf", "1e39", "-1e39", "0x1p3", "1e-45", "", "  3.5",
+         "Reel-to-Reel", "Consumer Cassette Deck", "On", "Off", "1", "0", "0.5"]
+write("text_entry", "every-parameter", b"".join(entry(i, t) for i in range(-1, 12) for t in texts[:6]))
+write("text_entry", "specials", b"".join(entry(i % 4, t) for i, t in enumerate(texts)))
+
+
+# ---- midi_intake: lists and blocks ----
+def event(delta, status, d1=0x40, d2=0x7f, kind=None):
+    shape = 0x40 if kind is None else 0xC0 | kind
+    return bytes([shape]) + struct.pack("<i", delta) + bytes([status, d1, d2, 0])
+
+
+def events(evts, count=None):
+    return bytes([0]) + struct.pack("<H", count if count is not None else len(evts)) + b"".join(evts) + b"\x01"
+
+
+def midi_block(frames):
+    return bytes([0xC0]) + struct.pack("<H", frames - 1)
+
+
+write("midi_intake", "sorted-clamped", events([event(10, 0x90), event(3, 0x80), event(10, 0xC0), event(3, 0xF2),
+                                               event(-5, 0xF1), event(600, 0xFE), event(0, 0xF0, kind=6)])
+      + midi_block(512))
+write("midi_intake", "overflow", events([event(i % 700, 0x90 + i % 16) for i in range(1100)]) + midi_block(256)
+      + events([event(1, 0xB0)]) + events([event(2, 0xE0)]) + midi_block(1))
