@@ -14,6 +14,10 @@ void ShaperTable::build(const TapeModel& model)
         curve[i] = static_cast<float>(std::pow(std::pow(r / (1.0 - r), p) + 1.0, -q));
     }
     curve[kPoints + 1] = curve[kPoints];
+    for (int i = 0; i <= kPoints; ++i) {
+        segments[2 * i] = curve[i];
+        segments[2 * i + 1] = curve[i + 1] - curve[i];
+    }
     drive = static_cast<float>(model.shaperDrive);
     even = static_cast<float>(model.shaperEven);
     odd = static_cast<float>(model.shaperOdd);

@@ -9,10 +9,14 @@
 // The saturation curve of one model, tabulated once: curve[i] holds
 // (1 + u^p)^(-1/p) at u = r/(1 - r), r = i/2048, so that the per-sample lookup
 // needs one division and one linear interpolation instead of two powers.
+// The lookup reads `segments`: for each point its value and the difference
+// to the next (the same float subtraction the interpolation would do), side
+// by side so that one load fetches both.
 struct ShaperTable {
     static constexpr int kPoints = 2048;  // curve[0..2048]; curve[2049] guards i + 1
 
     float curve[kPoints + 2] = {};
+    float segments[2 * (kPoints + 1)] = {};  // {curve[i], curve[i + 1] - curve[i]}, i = 0..2048
     float drive = 1.0f;
     float even = 0.0f;
     float odd = 0.0f;
@@ -37,9 +41,9 @@ private:
         const Value pos = r * broadcast<Value>(static_cast<float>(kPoints));
         std::int32_t i[4];
         const Value f = pos - truncated(pos, i);
-        const Value c0 = gather<Value>(i, 0);
-        const Value c1 = gather<Value>(i, 1);
-        const Value g = c0 + f * (c1 - c0);
+        Value c0, slope;
+        gather(i, c0, slope);
+        const Value g = c0 + f * slope;
         Value y = x * g;
         y = y + broadcast<Value>(odd) * y * magnitude(y);
         y = y + broadcast<Value>(even) * y * y;
@@ -48,8 +52,12 @@ private:
 
     template <typename Value>
     static Value broadcast(float value);
-    template <typename Value>
-    Value gather(const std::int32_t* i, int offset) const;
+    void gather(const std::int32_t* i, float& c0, float& slope) const
+    {
+        c0 = segments[2 * i[0]];
+        slope = segments[2 * i[0] + 1];
+    }
+    void gather(const std::int32_t* i, Float4& c0, Float4& slope) const { Float4::gatherPairs(segments, i, c0, slope); }
 
     static float magnitude(float x) { return std::fabs(x); }
     static Float4 magnitude(Float4 x) { return abs(x); }
@@ -67,10 +75,3 @@ template <>
 inline float ShaperTable::broadcast<float>(float value) { return value; }
 template <>
 inline Float4 ShaperTable::broadcast<Float4>(float value) { return Float4::both(value); }
-template <>
-inline float ShaperTable::gather<float>(const std::int32_t* i, int offset) const { return curve[i[0] + offset]; }
-template <>
-inline Float4 ShaperTable::gather<Float4>(const std::int32_t* i, int offset) const
-{
-    return Float4(curve[i[0] + offset], curve[i[1] + offset], curve[i[2] + offset], curve[i[3] + offset]);
-}

@@ -15,6 +15,15 @@ double trebleGainDb(double depthDb, double levelDb, const TapeModel& model)
     return depthDb / (std::exp((levelDb - model.hfThresholdDb) / std::max(model.hfWidthDb, 0.1)) + 1.0);
 }
 
+// 10^(db / 20). pow(10, +-0) is exactly 1 for either zero, so a gain of 0 dB
+// (the low band outside a dropout, a model without wobble) skips the library
+// call and still gives the same bits.
+double gainFromDb(double db)
+{
+    const double exponent = db / 20.0;
+    return exponent == 0.0 ? 1.0 : std::pow(10.0, exponent);
+}
+
 }  // namespace
 
 void TapeMachine::updateControl(bool modulationActive)
@@ -34,7 +43,7 @@ void TapeMachine::updateControl(bool modulationActive)
             double gain = 1.0;
             if (hfDepth != 0.0) {
                 const double levelDb = 10.0 * std::log10(2.0 * level + 1e-20);
-                gain = std::pow(10.0, trebleGainDb(hfDepth, levelDb, m) / 20.0);
+                gain = gainFromDb(trebleGainDb(hfDepth, levelDb, m));
             }
             hfGain[c] = static_cast<float>(gain);
         }
@@ -88,8 +97,8 @@ void TapeMachine::updateControl(bool modulationActive)
             dropoutTicks = 0;
     }
 
-    lowBandGain = static_cast<float>(std::pow(10.0, -(dropoutDb * m.dropoutLowShare) / 20.0));
-    highBandGain = static_cast<float>(std::pow(10.0, (wobbleDb - dropoutDb) / 20.0));
+    lowBandGain = static_cast<float>(gainFromDb(-(dropoutDb * m.dropoutLowShare)));
+    highBandGain = static_cast<float>(gainFromDb(wobbleDb - dropoutDb));
 
     double flutter = 0.0;
     const int flutterComponents = std::min(m.flutterCount, kFlutterSlots);

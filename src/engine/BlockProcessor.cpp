@@ -23,6 +23,13 @@ float forMachines(float x) {
     return std::isfinite(x) ? std::clamp(x, -kLoudestForMachines, kLoudestForMachines) : 0.0f;
 }
 
+// Whether the smoothing step fmaf(smoothing, target - gain, gain) gives `gain`
+// again whatever the (finite, positive) smoothing: for a finite gain target -
+// gain is +0, the product +0, and +0 + gain is gain for every gain but -0. Most blocks run with
+// the gains settled, and without FMA in the baseline instruction set the step
+// is a library call per sample.
+bool settledOn(float gain, float target) { return gain == target && std::isfinite(gain) && !std::signbit(gain); }
+
 }  // namespace
 
 void Ferrowind::process(const kesto::ProcessContext& context) {
@@ -105,13 +112,16 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
     TapeMachine& other = machines[1 - activeMachine];
     const auto activeInputGain = static_cast<float>(active.inputGain);
     const auto otherInputGain = static_cast<float>(other.inputGain);
+    const bool driveSettled = settledOn(driveGain, driveTarget);
+    float drive = driveGain;
     for (std::int32_t i = 0; i < count; ++i) {
-        driveGain = std::fmaf(gainSmoothing, driveTarget - driveGain, driveGain);
+        if (!driveSettled) drive = std::fmaf(gainSmoothing, driveTarget - drive, drive);
         padLeft[i] = forMachines(inL[i]) * kInputPad;
         padRight[i] = forMachines(inR[i]) * kInputPad;
-        driveActive[i] = driveGain * activeInputGain;
-        driveOther[i] = driveGain * otherInputGain;
+        driveActive[i] = drive * activeInputGain;
+        driveOther[i] = drive * otherInputGain;
     }
+    driveGain = drive;
 
     if (!crossfading) {
         active.process(padLeft, padRight, padLeft, padRight, count, driveActive, modulationActive);
@@ -139,16 +149,27 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
         }
     }
 
+    // Local copies: the compiler cannot tell the outputs from the members, and
+    // would reload and store them around every output sample.
+    const bool volumeSettled = settledOn(volumeGain, volumeTarget);
+    float volume = volumeGain;
+    float peakLeft = peakLevel[0];
+    float peakRight = peakLevel[1];
+    float peak = blockPeak;
     for (std::int32_t i = 0; i < count; ++i) {
-        volumeGain = std::fmaf(gainSmoothing, volumeTarget - volumeGain, volumeGain);
-        const float l = (padLeft[i] * kMakeUp) * volumeGain;
-        const float r = (padRight[i] * kMakeUp) * volumeGain;
+        if (!volumeSettled) volume = std::fmaf(gainSmoothing, volumeTarget - volume, volume);
+        const float l = (padLeft[i] * kMakeUp) * volume;
+        const float r = (padRight[i] * kMakeUp) * volume;
         outL[i] = l;
         outR[i] = r;
-        peakLevel[0] = std::max(peakLevel[0], std::fabs(l));
-        peakLevel[1] = std::max(peakLevel[1], std::fabs(r));
-        blockPeak = std::max(blockPeak, std::max(std::fabs(l), std::fabs(r)));
+        peakLeft = std::max(peakLeft, std::fabs(l));
+        peakRight = std::max(peakRight, std::fabs(r));
+        peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
     }
+    volumeGain = volume;
+    peakLevel[0] = peakLeft;
+    peakLevel[1] = peakRight;
+    blockPeak = peak;
 }
 
 // Snaps each gain onto its target once within 0.01 %; true while either still moves.

@@ -46,10 +46,14 @@ void PowerBypass::reset(bool on) {
 void PowerBypass::write(const float* left, const float* right, std::int32_t n) {
     if (ringSize == 0) return;
     blockStart = writePosition;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const auto at = static_cast<std::size_t>((writePosition + i) & ringMask);
-        ringLeft[at] = left[i];
-        ringRight[at] = right[i];
+    // In runs up to the end of the ring rather than sample by sample with the
+    // wrap, so that a block costs a copy or two.
+    for (std::int32_t i = 0; i < n;) {
+        const std::int32_t at = (writePosition + i) & ringMask;
+        const std::int32_t run = std::min(n - i, ringSize - at);
+        std::copy(left + i, left + i + run, ringLeft.begin() + at);
+        std::copy(right + i, right + i + run, ringRight.begin() + at);
+        i += run;
     }
     writePosition = (writePosition + n) & ringMask;
 }

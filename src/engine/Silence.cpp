@@ -6,6 +6,8 @@
 // drives the turning reels; quiet output gates modulation and sleep.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Ferrowind.h"
 
@@ -16,26 +18,50 @@ namespace {
 constexpr float kSignalThreshold = 3.1623e-5f;  // about -90 dBFS
 constexpr double kDetectorAtRest = 1e-14;
 
+// Digital zero is what compares equal to 0.0 inside the processing frame, whose
+// flush-to-zero mode reads denormals as zero: a sample whose exponent bits are
+// all clear (either zero, or a denormal of either sign). A NaN or infinity has
+// them all set. So a run of samples is zero when the exponent bits of their bit
+// patterns ORed together are. A sleeping engine does little else per block than
+// this scan, so it reads 64-bit words of two floats, sixteen frames per test,
+// and a block with signal stops at its first run.
+bool allDigitalZero(const float* left, const float* right, std::int32_t n) {
+    constexpr std::int32_t kRun = 16;
+    constexpr std::uint64_t kExponentBits = 0x7f8000007f800000u;
+    std::int32_t i = 0;
+    for (; i + kRun <= n; i += kRun) {
+        std::uint64_t words[kRun];
+        std::memcpy(words, left + i, sizeof words / 2);
+        std::memcpy(words + kRun / 2, right + i, sizeof words / 2);
+        std::uint64_t any = 0;
+#pragma GCC unroll 16
+        for (std::int32_t k = 0; k < kRun; ++k) any |= words[k];
+        if ((any & kExponentBits) != 0) return false;
+    }
+    std::uint32_t any = 0;
+    for (; i < n; ++i) {
+        std::uint32_t bitsLeft, bitsRight;
+        std::memcpy(&bitsLeft, left + i, sizeof bitsLeft);
+        std::memcpy(&bitsRight, right + i, sizeof bitsRight);
+        any |= bitsLeft | bitsRight;
+    }
+    return (any & static_cast<std::uint32_t>(kExponentBits)) == 0;
+}
+
+// Whether the block's peak exceeds the threshold; a NaN sample never counts.
+bool anyAbove(const float* left, const float* right, std::int32_t n, float threshold) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (std::fabs(left[i]) > threshold || std::fabs(right[i]) > threshold) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Returns whether the block is digital zero; updates the signal hold.
 bool Ferrowind::scanInput(const float* inL, const float* inR, std::int32_t n) {
-    std::int32_t first = 0;
-    while (first < n && inL[first] == 0.0f && inR[first] == 0.0f) ++first;
-    const bool blockIsZero = first == n;
-
-    bool aboveThreshold = false;
-    if (!blockIsZero) {
-        float peak = 0.0f;
-        for (std::int32_t i = 0; i < n; ++i) {
-            // Written so that a NaN never replaces the peak.
-            const float l = std::fabs(inL[i]);
-            const float r = std::fabs(inR[i]);
-            if (l > peak) peak = l;
-            if (r > peak) peak = r;
-        }
-        aboveThreshold = peak > kSignalThreshold;
-    }
+    const bool blockIsZero = allDigitalZero(inL, inR, n);
+    const bool aboveThreshold = !blockIsZero && anyAbove(inL, inR, n, kSignalThreshold);
     signalHold = aboveThreshold ? signalHoldLength : std::max(signalHold - n, 0);
     signalPresent = signalHold > 0;
     return blockIsZero;

@@ -3,6 +3,8 @@
 // signal or a control change as if it had kept running.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EngineHarness.h"
 
 using namespace enginetest;
@@ -127,4 +129,38 @@ TEST(Silence, HissDirectionFollowsDigitalZero) {
     EXPECT_EQ(engine.plugin.machines[0].hissDirection, 1);
     engine.run(Stereo(100), 100);  // the block that completes the second turns it
     EXPECT_EQ(engine.plugin.machines[0].hissDirection, -1);
+}
+
+// Digital zero is judged on the bit patterns of whole runs of samples: a single
+// sample anywhere in either channel, in a run or in the block's ragged tail,
+// must wake the engine unless it compares equal to zero in the frame's
+// flush-to-zero mode (a zero or a denormal of either sign). 500 frames: 31 runs
+// of 16 and a tail of 4.
+TEST(Sleep, ASingleNonZeroSampleAnywhereWakes) {
+    struct Case {
+        float value;
+        bool right;
+        std::size_t position;
+        bool wakes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiniest = std::numeric_limits<float>::denorm_min();
+    const float largestDenormal = std::numeric_limits<float>::min() - tiniest;
+    const float smallestNormal = std::numeric_limits<float>::min();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {-0.0f, false, 0, false},         {-0.0f, true, 499, false},         {tiniest, false, 0, false},
+        {-tiniest, true, 255, false},     {largestDenormal, false, 497, false},
+        {smallestNormal, false, 497, true}, {-smallestNormal, true, 40, true}, {nan, true, 499, true},
+        {-nan, false, 17, true},          {infinity, false, 3, true},        {1.0f, true, 15, true},
+    };
+    for (const Case& c : cases) {
+        DirectEngine engine;
+        engine.start();
+        ASSERT_GT(blocksUntilAsleep(engine, 512, 200), 0);
+        Stereo block(500);
+        (c.right ? block.right : block.left)[c.position] = c.value;
+        engine.run(block, 500);
+        EXPECT_EQ(engine.plugin.asleep, !c.wakes) << c.value << (c.right ? " right at " : " left at ") << c.position;
+    }
 }

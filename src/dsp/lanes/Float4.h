@@ -23,6 +23,9 @@ public:
     Float4(float a, float b, float c, float d);
     static Float4 both(float value);  // the same value in all four lanes
     static Float4 load(const float* p);  // p[0..3], any alignment
+    // Lane k of `first` is pairs[2 * index[k]], of `second` pairs[2 * index[k] + 1]:
+    // four table entries of two adjacent floats each, one load per entry.
+    static void gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second);
     void store(float* p) const;
 
     // {v3, v2, v1, v0}: a run read forwards becomes the run read backwards.
@@ -61,6 +64,16 @@ private:
 inline Float4::Float4(float a, float b, float c, float d) : v(_mm_set_ps(d, c, b, a)) {}
 inline Float4 Float4::both(float value) { return Float4(_mm_set1_ps(value)); }
 inline Float4 Float4::load(const float* p) { return Float4(_mm_loadu_ps(p)); }
+inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second)
+{
+    const auto pair = [pairs](std::int32_t i) {  // {p[2i], p[2i + 1], 0, 0}
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + 2 * i)));
+    };
+    const __m128 low = _mm_unpacklo_ps(pair(index[0]), pair(index[1]));   // {a0, b0, a1, b1}
+    const __m128 high = _mm_unpacklo_ps(pair(index[2]), pair(index[3]));  // {c0, d0, c1, d1}
+    first = Float4(_mm_movelh_ps(low, high));
+    second = Float4(_mm_movehl_ps(high, low));
+}
 inline void Float4::store(float* p) const { _mm_storeu_ps(p, v); }
 inline Float4 Float4::reversed() const { return Float4(_mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3))); }
 // minps(a, b) is defined as a < b ? a : b, NaN included.
@@ -102,6 +115,14 @@ inline Float4::Float4(float a, float b, float c, float d)
 }
 inline Float4 Float4::both(float value) { return Float4(vdupq_n_f32(value)); }
 inline Float4 Float4::load(const float* p) { return Float4(vld1q_f32(p)); }
+inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second)
+{
+    const float32x4_t ab = vcombine_f32(vld1_f32(pairs + 2 * index[0]), vld1_f32(pairs + 2 * index[1]));
+    const float32x4_t cd = vcombine_f32(vld1_f32(pairs + 2 * index[2]), vld1_f32(pairs + 2 * index[3]));
+    const float32x4x2_t split = vuzpq_f32(ab, cd);  // even lanes, odd lanes
+    first = Float4(split.val[0]);
+    second = Float4(split.val[1]);
+}
 inline void Float4::store(float* p) const { vst1q_f32(p, v); }
 inline Float4 Float4::reversed() const
 {
@@ -138,6 +159,13 @@ inline void sumTrees(Float4 a, Float4 b, float& sumA, float& sumB)
 inline Float4::Float4(float a, float b, float c, float d) : v{a, b, c, d} {}
 inline Float4 Float4::both(float value) { return Float4(value, value, value, value); }
 inline Float4 Float4::load(const float* p) { return Float4(p[0], p[1], p[2], p[3]); }
+inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second)
+{
+    for (int k = 0; k < 4; ++k) {
+        first.v[k] = pairs[2 * index[k]];
+        second.v[k] = pairs[2 * index[k] + 1];
+    }
+}
 inline void Float4::store(float* p) const
 {
     for (int k = 0; k < 4; ++k)
