@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 #include "dsp/BesselI0.h"
@@ -29,25 +28,28 @@ HalfbandCoeffs designHalfband()
     return coeffs;
 }
 
-void HalfbandInterpolator::setCoeffs(const HalfbandCoeffs& coeffs)
+void HalfbandLanes::set(const HalfbandCoeffs& coeffs)
 {
-    std::memcpy(c, coeffs.c, sizeof c);
+    for (int k = 0; k < kHalfbandHalf; ++k)
+        std::fill(std::begin(c[k]), std::end(c[k]), coeffs.c[k]);
 }
 
-void HalfbandInterpolator::clear()
+void HalfbandInterpolator::run(int count, float* odd, float* even)
 {
-    std::fill(std::begin(history), std::end(history), 0.0f);
-    position = 0;
+    const float* x = history.block();
+    for (int i = 0; i < count; i += 4) {
+        (Float4::both(2.0f) * taps.symmetricSums(x + i)).store(odd + i);
+        Float4::load(x + i - (kHalfbandHalf - 1)).store(even + i);
+    }
+    history.advance(count);
 }
 
-void HalfbandDecimator::setCoeffs(const HalfbandCoeffs& coeffs)
+void HalfbandDecimator::run(int count, float* out)
 {
-    std::memcpy(c, coeffs.c, sizeof c);
-}
-
-void HalfbandDecimator::clear()
-{
-    std::fill(std::begin(oddHistory), std::end(oddHistory), 0.0f);
-    std::fill(std::begin(evenHistory), std::end(evenHistory), 0.0f);
-    position = 0;
+    const float* o = oddHistory.block();
+    const float* e = evenHistory.block();
+    for (int i = 0; i < count; i += 4)
+        (Float4::both(0.5f) * Float4::load(e + i - kHalfbandHalf) + taps.symmetricSums(o + i)).store(out + i);
+    oddHistory.advance(count);
+    evenHistory.advance(count);
 }

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "dsp/BlockHistory.h"
 #include "dsp/lanes/Float4.h"
 
 // 2x oversampling around the saturator with a 32-tap half-band filter (Kaiser
 // window, beta 8). Both directions use the symmetric form: 16 multiplies per
 // output, the centre tap 0.5 applied separately.
 //
-// Each 32-value history is stored twice in a 64-entry array (at p and p + 32),
-// so that history + p is the newest-first run and history + p + 31 walked
-// backwards is the oldest-first run, neither needing a wrap.
+// Both filters run a block of up to kHalfbandBlock samples at a time, four
+// neighbouring outputs side by side in the lanes of a Float4: each lane reads
+// its taps forwards from a BlockHistory and does exactly the operations of a
+// single output, so the block length never changes a result.
 //
 // The 16 products p[k] of a symmetric sum are added as a tree:
 // acc[j] = (p[j] + p[j+4]) + (p[j+8] + p[j+12]) for j = 0..3, then
-// (acc0 + acc1) + (acc2 + acc3). Four lanes of a vector hold acc0..acc3, and the
-// tree is only four additions deep.
+// (acc0 + acc1) + (acc2 + acc3), the tree that every filter of the tape path
+// uses for its 16-term sums.
 
 // Interpolator and decimator together delay the signal by this many samples
 // at the base rate.
@@ -21,6 +23,7 @@ inline constexpr int kOversamplerLatency = 31;
 
 inline constexpr int kHalfbandTaps = 32;
 inline constexpr int kHalfbandHalf = kHalfbandTaps / 2;
+inline constexpr int kHalfbandBlock = 16;  // the most samples of one run
 
 struct HalfbandCoeffs {
     float c[kHalfbandTaps];  // symmetric, c[i] == c[31 - i]; filters use c[0..15]
@@ -28,80 +31,62 @@ struct HalfbandCoeffs {
 
 HalfbandCoeffs designHalfband();
 
-namespace halfband {
+// c[0..15], each repeated across the four lanes.
+struct HalfbandLanes {
+    float c[kHalfbandHalf][4];
 
-// The four partial sums acc0..acc3 of the symmetric sum over k = 0..15 of
-// c[k] * (newest[k] + newest[31 - k]), in the fixed order above; sumTree of
-// the result is the whole sum.
-inline Float4 symmetricPartialSums(const float* c, const float* newest)
-{
-    // Lane j of product(m) is the term k = 4m + j.
-    const auto product = [c, newest](int m) {
-        const Float4 forwards = Float4::load(newest + 4 * m);
-        const Float4 backwards = Float4::load(newest + kHalfbandTaps - 4 - 4 * m).reversed();
-        return Float4::load(c + 4 * m) * (forwards + backwards);
-    };
-    return (product(0) + product(1)) + (product(2) + product(3));
-}
+    void set(const HalfbandCoeffs& coeffs);
 
-}  // namespace halfband
-
-// The steps are split so that a stereo caller can push both channels and then
-// finish both sums together (sumTrees); step() is the whole of one sample.
-struct HalfbandInterpolator {
-    float c[kHalfbandTaps] = {};
-    float history[2 * kHalfbandTaps] = {};
-    int position = 0;  // history[position] is the newest input
-
-    void setCoeffs(const HalfbandCoeffs& coeffs);
-    void clear();
-
-    void push(float s)
+    // Four neighbouring outputs of the symmetric sum over k = 0..15 of
+    // c[k] * (x[n - k] + x[n - 31 + k]), where lane j has x[n] = newest[j],
+    // each added in the tree order above.
+    Float4 symmetricSums(const float* newest) const
     {
-        position = (position - 1) & (kHalfbandTaps - 1);
-        history[position] = s;
-        history[position + kHalfbandTaps] = s;
-    }
-    // After push(s[n]): the odd value (half way between s[n-16] and s[n-15],
-    // first in time) is 2 * sumTree(oddPartialSums()); the even value is s[n-15].
-    Float4 oddPartialSums() const { return halfband::symmetricPartialSums(c, history + position); }
-    float even() const { return history[position + kHalfbandHalf - 1]; }
-
-    void step(float s, float& odd, float& even)
-    {
-        push(s);
-        odd = 2.0f * sumTree(oddPartialSums());
-        even = this->even();
+        const auto p = [this, newest](int k) {
+            return Float4::load(c[k]) * (Float4::load(newest - k) + Float4::load(newest - (kHalfbandTaps - 1) + k));
+        };
+        const auto acc = [&p](int j) { return (p(j) + p(j + 4)) + (p(j + 8) + p(j + 12)); };
+        return (acc(0) + acc(1)) + (acc(2) + acc(3));
     }
 };
 
+// Each run: write the block's inputs at input()[0 .. count-1], then call
+// run(count, ...). Outputs go to arrays of kHalfbandBlock floats; a run fills
+// them up to the next multiple of four, and the values past `count` mean
+// nothing.
+struct HalfbandInterpolator {
+    void setCoeffs(const HalfbandCoeffs& coeffs) { taps.set(coeffs); }
+    void clear() { history.clear(); }
+
+    float* input() { return history.block(); }
+
+    // For input x[n]: odd[i] lies half way between x[n-16] and x[n-15] (first
+    // in time) and is 2 * the symmetric sum; even[i] is x[n-15].
+    void run(int count, float* odd, float* even);
+
+private:
+    HalfbandLanes taps{};
+    BlockHistory<kHalfbandTaps - 1, kHalfbandBlock> history;
+};
+
 struct HalfbandDecimator {
-    float c[kHalfbandTaps] = {};
-    float oddHistory[2 * kHalfbandTaps] = {};
-    float evenHistory[2 * kHalfbandTaps] = {};
-    int position = 0;  // oddHistory[position] is the newest odd value; both histories move together
-
-    void setCoeffs(const HalfbandCoeffs& coeffs);
-    void clear();
-
-    void push(float odd, float even)
+    void setCoeffs(const HalfbandCoeffs& coeffs) { taps.set(coeffs); }
+    void clear()
     {
-        position = (position - 1) & (kHalfbandTaps - 1);
-        oddHistory[position] = odd;
-        oddHistory[position + kHalfbandTaps] = odd;
-        evenHistory[position] = even;
-        evenHistory[position + kHalfbandTaps] = even;
+        oddHistory.clear();
+        evenHistory.clear();
     }
-    // After push(o[n], e[n]): y = centre() + sumTree(partialSums()), with the
-    // centre tap 0.5 * e[n-16] and the symmetric sum over o[n] .. o[n-31].
-    float centre() const { return 0.5f * evenHistory[position + kHalfbandHalf]; }
-    Float4 partialSums() const { return halfband::symmetricPartialSums(c, oddHistory + position); }
 
-    float step(float odd, float even)
-    {
-        push(odd, even);
-        return centre() + sumTree(partialSums());
-    }
+    float* oddInput() { return oddHistory.block(); }
+    float* evenInput() { return evenHistory.block(); }
+
+    // y[n] = 0.5 * e[n-16] + the symmetric sum over o[n] .. o[n-31].
+    void run(int count, float* out);
+
+private:
+    HalfbandLanes taps{};
+    BlockHistory<kHalfbandTaps - 1, kHalfbandBlock> oddHistory;
+    BlockHistory<kHalfbandHalf, kHalfbandBlock> evenHistory;
 };
 
 // One audio channel's pair around the saturator.

@@ -10,8 +10,8 @@
 // block (the delay line is read at least 10 samples behind the write), so
 // every sample sees the same operations in the same order as in one pass,
 // while each pass keeps its filter states in registers and its loop free of
-// the others' latency. Both channels run side by side: the double sections in
-// StereoDouble lanes, the 16-tap sums and the four curve lookups in Float4.
+// the others' latency. The double sections run both channels side by side in
+// StereoDouble lanes; the oversampler, the curve and the 16-tap read use Float4.
 
 namespace {
 
@@ -40,12 +40,13 @@ struct StereoSection {
 };
 
 // Treble stage, pre-emphasis, drive and the oversampled saturator; leaves
-// y / drive, the input of de-emphasis, in `equalised`.
+// y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
+// sample by sample; the oversampler, the curve and the division by the drive
+// run four samples of one channel at a time.
 template <bool kTrebleStage>
 void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
               StereoDouble* equalised)
 {
-    const ShaperTable& shaperTable = m.shaper[m.modelIndex];
     const StereoSection emphasis(m.emphasis);
     BiquadState* const state = m.emphasisState;
     StereoDouble x1(state[0].x1, state[1].x1), x2(state[0].x2, state[1].x2);
@@ -56,10 +57,12 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     const float trebleStartL = m.hfGainPrev[0], trebleSpanL = m.hfGain[0] - m.hfGainPrev[0];
     const float trebleStartR = m.hfGainPrev[1], trebleSpanR = m.hfGain[1] - m.hfGainPrev[1];
 
-    HalfbandInterpolator& upL = m.oversampler[0].interpolator;
-    HalfbandInterpolator& upR = m.oversampler[1].interpolator;
-    HalfbandDecimator& downL = m.oversampler[0].decimator;
-    HalfbandDecimator& downR = m.oversampler[1].decimator;
+    float* const upL = m.oversampler[0].interpolator.input();
+    float* const upR = m.oversampler[1].interpolator.input();
+    // Lanes past `count` divide by 1 rather than read past the caller's gains.
+    float drive[kBlock];
+    std::fill(drive, drive + kBlock, 1.0f);
+    std::copy(saturatorGain, saturatorGain + count, drive);
 
     for (int i = 0; i < count; ++i) {
         float xL = inL[i], xR = inR[i];
@@ -80,23 +83,8 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
         x1 = x;
         y2 = y1;
         y1 = emphasised;
-
-        const float drive = saturatorGain[i];
-        upL.push(drive * static_cast<float>(emphasised.left()));
-        upR.push(drive * static_cast<float>(emphasised.right()));
-        float oddL, oddR;
-        sumTrees(upL.oddPartialSums(), upR.oddPartialSums(), oddL, oddR);
-
-        float shaped[4];
-        shaperTable.shape(Float4(2.0f * oddL, upL.even(), 2.0f * oddR, upR.even())).store(shaped);
-
-        downL.push(shaped[0], shaped[1]);
-        downR.push(shaped[2], shaped[3]);
-        float sumL, sumR;
-        sumTrees(downL.partialSums(), downR.partialSums(), sumL, sumR);
-        const float yL = downL.centre() + sumL;
-        const float yR = downR.centre() + sumR;
-        equalised[i] = StereoDouble(static_cast<double>(yL / drive), static_cast<double>(yR / drive));
+        upL[i] = drive[i] * static_cast<float>(emphasised.left());
+        upR[i] = drive[i] * static_cast<float>(emphasised.right());
     }
 
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
@@ -109,6 +97,26 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     m.treble[1] = trebleR;
     m.hfEnergy[0] = energyL;
     m.hfEnergy[1] = energyR;
+
+    const ShaperTable& shaperTable = m.shaper[m.modelIndex];
+    float saturated[TapeMachine::kChannels][kBlock];
+    for (int c = 0; c < TapeMachine::kChannels; ++c) {
+        Oversampler& oversampler = m.oversampler[c];
+        float odd[kBlock], even[kBlock];
+        oversampler.interpolator.run(count, odd, even);
+        float* const shapedOdd = oversampler.decimator.oddInput();
+        float* const shapedEven = oversampler.decimator.evenInput();
+        for (int i = 0; i < count; i += 4) {
+            shaperTable.shape(Float4::load(odd + i)).store(shapedOdd + i);
+            shaperTable.shape(Float4::load(even + i)).store(shapedEven + i);
+        }
+        float* const y = saturated[c];
+        oversampler.decimator.run(count, y);
+        for (int i = 0; i < count; i += 4)
+            (Float4::load(y + i) / Float4::load(drive + i)).store(y + i);
+    }
+    for (int i = 0; i < count; ++i)
+        equalised[i] = StereoDouble(static_cast<double>(saturated[0][i]), static_cast<double>(saturated[1][i]));
 }
 
 // De-emphasis and the playback equaliser, nine sections in series, then the

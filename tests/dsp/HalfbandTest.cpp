@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 namespace {
 
+// Interpolator and decimator back to back, with nothing between them.
 struct Pair {
     HalfbandInterpolator interpolator;
     HalfbandDecimator decimator;
@@ -20,9 +22,13 @@ struct Pair {
 
     float step(float x)
     {
-        float odd, even;
-        interpolator.step(x, odd, even);
-        return decimator.step(odd, even);
+        float odd[kHalfbandBlock], even[kHalfbandBlock], y[kHalfbandBlock];
+        interpolator.input()[0] = x;
+        interpolator.run(1, odd, even);
+        decimator.oddInput()[0] = odd[0];
+        decimator.evenInput()[0] = even[0];
+        decimator.run(1, y);
+        return y[0];
     }
 };
 
@@ -43,32 +49,45 @@ TEST(Halfband, CoefficientReferenceValues)
     EXPECT_NEAR(sum, 0.5, 1e-6);
 }
 
-// The doubled-history filters against a plain 32-tap convolution over a
-// history that wraps many times.
-TEST(Halfband, MatchesDirectConvolution)
+// Both filters against a plain 32-tap convolution, run in blocks of every
+// length from 1 to 16 over long enough a signal that the histories move back
+// to their front many times.
+TEST(Halfband, MatchesDirectConvolutionInBlocksOfAnyLength)
 {
     const HalfbandCoeffs h = designHalfband();
     Pair pair;
-    std::vector<float> input(300), odd(300), even(300);
+    constexpr int kLength = 3000;
+    std::vector<float> input(kLength), odd(kLength), even(kLength), y(kLength);
     unsigned seed = 7;
     for (float& x : input) {
         seed = seed * 1664525u + 1013904223u;
         x = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
     }
+    for (int n = 0, block = 1; n < kLength; n += block, block = block % kHalfbandBlock + 1) {
+        const int count = std::min(block, kLength - n);
+        float blockOdd[kHalfbandBlock], blockEven[kHalfbandBlock], blockY[kHalfbandBlock];
+        std::copy_n(&input[static_cast<size_t>(n)], count, pair.interpolator.input());
+        pair.interpolator.run(count, blockOdd, blockEven);
+        std::copy_n(blockOdd, count, pair.decimator.oddInput());
+        std::copy_n(blockEven, count, pair.decimator.evenInput());
+        pair.decimator.run(count, blockY);
+        std::copy_n(blockOdd, count, &odd[static_cast<size_t>(n)]);
+        std::copy_n(blockEven, count, &even[static_cast<size_t>(n)]);
+        std::copy_n(blockY, count, &y[static_cast<size_t>(n)]);
+    }
+
     auto at = [](const std::vector<float>& v, int n) { return n >= 0 ? static_cast<double>(v[static_cast<size_t>(n)]) : 0.0; };
-    for (int n = 0; n < 300; ++n) {
-        pair.interpolator.step(input[static_cast<size_t>(n)], odd[static_cast<size_t>(n)], even[static_cast<size_t>(n)]);
+    for (int n = 0; n < kLength; ++n) {
         double v = 0.0;
         for (int k = 0; k < kHalfbandTaps; ++k)
             v += h.c[k] * at(input, n - k);
         EXPECT_NEAR(odd[static_cast<size_t>(n)], 2.0 * v, 1e-6) << n;
         EXPECT_EQ(even[static_cast<size_t>(n)], static_cast<float>(at(input, n - 15))) << n;
 
-        const float y = pair.decimator.step(odd[static_cast<size_t>(n)], even[static_cast<size_t>(n)]);
         double expected = 0.5 * at(even, n - 16);
         for (int k = 0; k < kHalfbandTaps; ++k)
             expected += h.c[k] * at(odd, n - k);
-        EXPECT_NEAR(y, expected, 1e-6) << n;
+        EXPECT_NEAR(y[static_cast<size_t>(n)], expected, 1e-6) << n;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Four floats moving through the same arithmetic side by side: the four partial
-// sums of a 16-tap sum, or the four saturator inputs of one stereo sample. One
+// Four floats moving through the same arithmetic side by side: four
+// neighbouring outputs of a filter or of the saturation curve, or the four
+// partial sums of a 16-tap sum. One
 // SSE register on x86_64, one NEON register on aarch64, four scalars elsewhere
 // (armhf keeps its floats in VFP: its NEON unit flushes denormals, which would
 // change results). Each lane computes the plain IEEE operation, so it gives the
@@ -28,8 +29,6 @@ public:
     static void gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second);
     void store(float* p) const;
 
-    // {v3, v2, v1, v0}: a run read forwards becomes the run read backwards.
-    Float4 reversed() const;
     // Lane by lane: v < limit ? v : limit (a NaN lane gives limit).
     Float4 belowOr(Float4 limit) const;
     // Truncation towards zero of lanes in int range: the integers go to
@@ -75,7 +74,6 @@ inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, F
     second = Float4(_mm_movehl_ps(high, low));
 }
 inline void Float4::store(float* p) const { _mm_storeu_ps(p, v); }
-inline Float4 Float4::reversed() const { return Float4(_mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3))); }
 // minps(a, b) is defined as a < b ? a : b, NaN included.
 inline Float4 Float4::belowOr(Float4 limit) const { return Float4(_mm_min_ps(v, limit.v)); }
 inline Float4 Float4::truncate(std::int32_t* index) const
@@ -124,11 +122,6 @@ inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, F
     second = Float4(split.val[1]);
 }
 inline void Float4::store(float* p) const { vst1q_f32(p, v); }
-inline Float4 Float4::reversed() const
-{
-    const float32x4_t swapped = vrev64q_f32(v);  // {v1, v0, v3, v2}
-    return Float4(vextq_f32(swapped, swapped, 2));
-}
 inline Float4 Float4::belowOr(Float4 limit) const { return Float4(vbslq_f32(vcltq_f32(v, limit.v), v, limit.v)); }
 inline Float4 Float4::truncate(std::int32_t* index) const
 {
@@ -171,7 +164,6 @@ inline void Float4::store(float* p) const
     for (int k = 0; k < 4; ++k)
         p[k] = v[k];
 }
-inline Float4 Float4::reversed() const { return Float4(v[3], v[2], v[1], v[0]); }
 inline Float4 Float4::belowOr(Float4 limit) const
 {
     Float4 out;
