@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dsp/lanes/Float4.h"
 
 // Reads a 1024-sample delay line at a fractional position with a 16-tap,
@@ -24,6 +26,14 @@ struct FractionalDelayTap {
     int row;    // 0..255
 };
 
+inline FractionalDelayTap locatedTap(std::int32_t floor, std::int32_t row)
+{
+    // A phase that rounds up to 256 is phase 0 of the next sample.
+    if (row == kInterpPhases)
+        return {(floor + 1 - kInterpTapsBefore) & kDelayLineMask, 0};
+    return {(floor - kInterpTapsBefore) & kDelayLineMask, row};
+}
+
 inline FractionalDelayTap locateFractionalDelay(float position)
 {
     // floor without a library call: truncation is floor for P >= 0, one too
@@ -31,12 +41,17 @@ inline FractionalDelayTap locateFractionalDelay(float position)
     int t = static_cast<int>(position);
     if (static_cast<float>(t) > position)
         --t;
-    int row = static_cast<int>((position - static_cast<float>(t)) * 256.0f + 0.5f);
-    if (row == kInterpPhases) {
-        ++t;
-        row = 0;
-    }
-    return {(t - kInterpTapsBefore) & kDelayLineMask, row};
+    return locatedTap(t, static_cast<int>((position - static_cast<float>(t)) * 256.0f + 0.5f));
+}
+
+// Four reads located at once, each lane with the operations of the single form.
+inline void locateFractionalDelays(Float4 position, FractionalDelayTap* taps)
+{
+    std::int32_t floor[4], row[4];
+    const Float4 floored = position.floor(floor);
+    ((position - floored) * Float4::both(256.0f) + Float4::both(0.5f)).truncate(row);
+    for (int k = 0; k < 4; ++k)
+        taps[k] = locatedTap(floor[k], row[k]);
 }
 
 // The four partial sums acc0..acc3 of the 16 products p[j] = weight[j] *

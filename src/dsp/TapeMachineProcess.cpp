@@ -18,11 +18,18 @@ namespace {
 constexpr int kBlock = TapeMachine::kControlBlock;
 
 // Where a sample sits in its control block: every interpolated value is
-// start + f * span with f = (phase + 1) / 16.
-float blockFraction(int phase)
-{
-    return static_cast<float>(phase + 1) * 0.0625f;
-}
+// start + f * span with f = (phase + 1) / 16, exact in float. Four entries
+// past the block serve the unused lanes of a last group of four.
+struct BlockFractions {
+    float f[kBlock + 4];
+
+    constexpr BlockFractions() : f()
+    {
+        for (int phase = 0; phase < kBlock + 4; ++phase)
+            f[phase] = static_cast<float>(phase + 1) * 0.0625f;
+    }
+};
+constexpr BlockFractions kBlockFractions;
 
 struct StereoSection {
     StereoDouble b0, b1, b2, a1, a2;
@@ -57,6 +64,7 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     const float trebleStartL = m.hfGainPrev[0], trebleSpanL = m.hfGain[0] - m.hfGainPrev[0];
     const float trebleStartR = m.hfGainPrev[1], trebleSpanR = m.hfGain[1] - m.hfGainPrev[1];
 
+    const int phase = m.controlPhase;
     float* const upL = m.oversampler[0].interpolator.input();
     float* const upR = m.oversampler[1].interpolator.input();
     // Lanes past `count` divide by 1 rather than read past the caller's gains.
@@ -67,7 +75,7 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     for (int i = 0; i < count; ++i) {
         float xL = inL[i], xR = inR[i];
         if constexpr (kTrebleStage) {
-            const float f = blockFraction(m.controlPhase + i);
+            const float f = kBlockFractions.f[phase + i];
             const float hL = trebleL.step(xL);
             const float hR = trebleR.step(xR);
             const double hWideL = hL, hWideR = hR;
@@ -98,20 +106,25 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     m.hfEnergy[0] = energyL;
     m.hfEnergy[1] = energyR;
 
+    // Both channels are shaped before either is decimated: a decimator loads
+    // its input as vectors that straddle the shaper's stores, which the store
+    // buffer cannot forward, so the other channel's work keeps it busy while
+    // those stores complete.
     const ShaperTable& shaperTable = m.shaper[m.modelIndex];
-    float saturated[TapeMachine::kChannels][kBlock];
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
-        Oversampler& oversampler = m.oversampler[c];
         float odd[kBlock], even[kBlock];
-        oversampler.interpolator.run(count, odd, even);
-        float* const shapedOdd = oversampler.decimator.oddInput();
-        float* const shapedEven = oversampler.decimator.evenInput();
+        m.oversampler[c].interpolator.run(count, odd, even);
+        float* const shapedOdd = m.oversampler[c].decimator.oddInput();
+        float* const shapedEven = m.oversampler[c].decimator.evenInput();
         for (int i = 0; i < count; i += 4) {
             shaperTable.shape(Float4::load(odd + i)).store(shapedOdd + i);
             shaperTable.shape(Float4::load(even + i)).store(shapedEven + i);
         }
+    }
+    float saturated[TapeMachine::kChannels][kBlock];
+    for (int c = 0; c < TapeMachine::kChannels; ++c) {
         float* const y = saturated[c];
-        oversampler.decimator.run(count, y);
+        m.oversampler[c].decimator.run(count, y);
         for (int i = 0; i < count; i += 4)
             (Float4::load(y + i) / Float4::load(drive + i)).store(y + i);
     }
@@ -198,26 +211,44 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
     const float hissScale = static_cast<float>(m.hissAmplitude);
     OnePoleHighpass splitL = m.split[0], splitR = m.split[1];
     float* const out[TapeMachine::kChannels] = {outL, outR};
+    const int phase = m.controlPhase;
+
+    // What each sample takes from the control values, four samples at a time:
+    // the read position with its taps, and the two band gains.
+    FractionalDelayTap taps[kBlock];
+    float lowGain[kBlock], highGain[kBlock];
+    for (int i = 0; i < count; i += 4) {
+        std::int32_t write[4];
+        for (int k = 0; k < 4; ++k)
+            write[k] = (m.writeIndex + i + k) & kDelayLineMask;
+        const Float4 f = Float4::load(kBlockFractions.f + phase + i);
+        const Float4 readPosition = Float4::fromInts(write) - (Float4::both(delayStart) + f * Float4::both(delaySpan));
+        locateFractionalDelays(readPosition, taps + i);
+        (Float4::both(lowStart) + f * Float4::both(lowSpan)).store(lowGain + i);
+        (Float4::both(highStart) + f * Float4::both(highSpan)).store(highGain + i);
+    }
+
+    // Locals, written back at the end: the output stores could alias the
+    // members as far as the compiler knows, and would reload them every sample.
+    int write = m.writeIndex;
+    float hissFade = m.hissFade;
+    const int hissDirection = m.hissDirection;
+    const float hissFadeStepUp = m.hissFadeStepUp;
+    const float hissFadeStepDown = m.hissFadeStepDown;
 
     for (int i = 0; i < count; ++i) {
-        const float f = blockFraction(m.controlPhase);
-        const float readPosition = static_cast<float>(m.writeIndex) - (delayStart + f * delaySpan);
-        const FractionalDelayTap tap = locateFractionalDelay(readPosition);
-        const float lowGain = lowStart + f * lowSpan;
-        const float highGain = highStart + f * highSpan;
-        const int write = m.writeIndex & kDelayLineMask;
-
         const float zL = static_cast<float>(equalised[i].left());
         const float zR = static_cast<float>(equalised[i].right());
         const float highL = splitL.step(zL);
         const float highR = splitR.step(zR);
-        float sample[TapeMachine::kChannels] = {(zL - highL) * lowGain + highL * highGain,
-                                                (zR - highR) * lowGain + highR * highGain};
+        float sample[TapeMachine::kChannels] = {(zL - highL) * lowGain[i] + highL * highGain[i],
+                                                (zR - highR) * lowGain[i] + highR * highGain[i]};
 
         if constexpr (kHiss) {
+            const float f = kBlockFractions.f[phase + i];
             for (int c = 0; c < TapeMachine::kChannels; ++c) {
                 m.hissLevel[c] += m.hissFollow * (sample[c] * sample[c] - m.hissLevel[c]);
-                if (m.hissFade > 0.0f) {
+                if (hissFade > 0.0f) {
                     const float hissGainNow = m.hissGainPrev[c] + f * (m.hissGain[c] - m.hissGainPrev[c]);
                     const std::uint32_t a = xorshiftNext(m.hissRng[c]);
                     const std::uint32_t b = xorshiftNext(a);
@@ -226,7 +257,7 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
                     const float noise = (uniformFromDraw(a) - uniformFromDraw(b)) * 2.4494896f;
                     const double coloured =
                         m.hissState[c][1].step(m.hissHighShelf, m.hissState[c][0].step(m.hissLowShelf, noise));
-                    sample[c] = sample[c] + m.hissFade * (hissGainNow * (static_cast<float>(coloured) * hissScale));
+                    sample[c] = sample[c] + hissFade * (hissGainNow * (static_cast<float>(coloured) * hissScale));
                 }
             }
         }
@@ -235,16 +266,18 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
         // sample written here.
         m.delayLine[0][write] = sample[0];
         m.delayLine[1][write] = sample[1];
-        sumTrees(fractionalDelayPartialSums(m.interpTable, m.delayLine[0], tap),
-                 fractionalDelayPartialSums(m.interpTable, m.delayLine[1], tap), out[0][i], out[1][i]);
+        sumTrees(fractionalDelayPartialSums(m.interpTable, m.delayLine[0], taps[i]),
+                 fractionalDelayPartialSums(m.interpTable, m.delayLine[1], taps[i]), out[0][i], out[1][i]);
 
-        m.writeIndex = (write + 1) & kDelayLineMask;
-        m.controlPhase = (m.controlPhase + 1) & (kBlock - 1);
-        if (m.hissDirection > 0)
-            m.hissFade = std::min(m.hissFade + m.hissFadeStepUp, 1.0f);
-        else if (m.hissDirection < 0)
-            m.hissFade = std::max(m.hissFade - m.hissFadeStepDown, 0.0f);
+        write = (write + 1) & kDelayLineMask;
+        if (hissDirection > 0)
+            hissFade = std::min(hissFade + hissFadeStepUp, 1.0f);
+        else if (hissDirection < 0)
+            hissFade = std::max(hissFade - hissFadeStepDown, 0.0f);
     }
+    m.writeIndex = write;
+    m.controlPhase = (phase + count) & (kBlock - 1);
+    m.hissFade = hissFade;
     m.split[0] = splitL;
     m.split[1] = splitR;
 }

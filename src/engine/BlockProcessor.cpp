@@ -13,6 +13,13 @@ constexpr float kQuietOutput = 1e-7f;
 constexpr float kSettleTolerance = 1e-4f;  // relative
 constexpr float kVolumeToleranceFloor = 1e-6f;
 
+// Whether the smoothing step fmaf(smoothing, target - gain, gain) gives `gain`
+// again whatever the (finite, positive) smoothing: for a finite gain target -
+// gain is +0, the product +0, and +0 + gain is gain for every gain but -0. Most blocks run with
+// the gains settled, and without FMA in the baseline instruction set the step
+// is a library call per sample.
+bool settledOn(float gain, float target) { return gain == target && std::isfinite(gain) && !std::signbit(gain); }
+
 // A sample that is not finite would poison the machines' filter states until the
 // next reset; the machines hear silence instead. A finite sample near the float
 // limit would do the same once the drive and the emphasis multiply it, so the
@@ -22,13 +29,38 @@ constexpr float kLoudestForMachines = 10000.0f;
 float forMachines(float x) {
     return std::isfinite(x) ? std::clamp(x, -kLoudestForMachines, kLoudestForMachines) : 0.0f;
 }
+// The same per lane: clamping a finite lane with min and max keeps its bits,
+// -0 included.
+Float4 forMachines(Float4 x) {
+    return x.finiteOrZero().belowOr(Float4::both(kLoudestForMachines)).aboveOr(Float4::both(-kLoudestForMachines));
+}
 
-// Whether the smoothing step fmaf(smoothing, target - gain, gain) gives `gain`
-// again whatever the (finite, positive) smoothing: for a finite gain target -
-// gain is +0, the product +0, and +0 + gain is gain for every gain but -0. Most blocks run with
-// the gains settled, and without FMA in the baseline instruction set the step
-// is a library call per sample.
-bool settledOn(float gain, float target) { return gain == target && std::isfinite(gain) && !std::signbit(gain); }
+// The padded input of the machines, four samples at a time where it can.
+void padForMachines(const float* in, float* out, std::int32_t count) {
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) (forMachines(Float4::load(in + i)) * Float4::both(kInputPad)).store(out + i);
+    for (; i < count; ++i) out[i] = forMachines(in[i]) * kInputPad;
+}
+
+// Each gain of a run: the smoothing step per sample while the gain moves, one
+// value otherwise. Returns the gain after the run.
+float smoothGain(float gain, float target, float smoothing, float scale, float* out, std::int32_t count) {
+    if (settledOn(gain, target)) {
+        std::fill(out, out + count, gain * scale);
+        return gain;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        gain = std::fmaf(smoothing, target - gain, gain);
+        out[i] = gain * scale;
+    }
+    return gain;
+}
+
+float largestLane(Float4 lanes) {
+    float value[4];
+    lanes.store(value);
+    return std::max({value[0], value[1], value[2], value[3]});
+}
 
 }  // namespace
 
@@ -110,18 +142,12 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
 
     TapeMachine& active = machines[activeMachine];
     TapeMachine& other = machines[1 - activeMachine];
-    const auto activeInputGain = static_cast<float>(active.inputGain);
-    const auto otherInputGain = static_cast<float>(other.inputGain);
-    const bool driveSettled = settledOn(driveGain, driveTarget);
-    float drive = driveGain;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!driveSettled) drive = std::fmaf(gainSmoothing, driveTarget - drive, drive);
-        padLeft[i] = forMachines(inL[i]) * kInputPad;
-        padRight[i] = forMachines(inR[i]) * kInputPad;
-        driveActive[i] = drive * activeInputGain;
-        driveOther[i] = drive * otherInputGain;
-    }
-    driveGain = drive;
+    padForMachines(inL, padLeft, count);
+    padForMachines(inR, padRight, count);
+    // Both machines follow the same drive, each scaled by its own input gain.
+    if (crossfading)
+        smoothGain(driveGain, driveTarget, gainSmoothing, static_cast<float>(other.inputGain), driveOther, count);
+    driveGain = smoothGain(driveGain, driveTarget, gainSmoothing, static_cast<float>(active.inputGain), driveActive, count);
 
     if (!crossfading) {
         active.process(padLeft, padRight, padLeft, padRight, count, driveActive, modulationActive);
@@ -149,27 +175,34 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
         }
     }
 
-    // Local copies: the compiler cannot tell the outputs from the members, and
-    // would reload and store them around every output sample.
-    const bool volumeSettled = settledOn(volumeGain, volumeTarget);
-    float volume = volumeGain;
-    float peakLeft = peakLevel[0];
-    float peakRight = peakLevel[1];
-    float peak = blockPeak;
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!volumeSettled) volume = std::fmaf(gainSmoothing, volumeTarget - volume, volume);
-        const float l = (padLeft[i] * kMakeUp) * volume;
-        const float r = (padRight[i] * kMakeUp) * volume;
+    float volume[kSubBlock];
+    volumeGain = smoothGain(volumeGain, volumeTarget, gainSmoothing, 1.0f, volume, count);
+    // The largest |sample| of the run, each lane over its own samples first: the
+    // result is the same in any order of comparison, and a NaN is passed over.
+    Float4 runPeakLeft = Float4::both(0.0f);
+    Float4 runPeakRight = Float4::both(0.0f);
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 l = (Float4::load(padLeft + i) * Float4::both(kMakeUp)) * Float4::load(volume + i);
+        const Float4 r = (Float4::load(padRight + i) * Float4::both(kMakeUp)) * Float4::load(volume + i);
+        l.store(outL + i);
+        r.store(outR + i);
+        runPeakLeft = abs(l).aboveOr(runPeakLeft);
+        runPeakRight = abs(r).aboveOr(runPeakRight);
+    }
+    float peakLeft = largestLane(runPeakLeft);
+    float peakRight = largestLane(runPeakRight);
+    for (; i < count; ++i) {
+        const float l = (padLeft[i] * kMakeUp) * volume[i];
+        const float r = (padRight[i] * kMakeUp) * volume[i];
         outL[i] = l;
         outR[i] = r;
         peakLeft = std::max(peakLeft, std::fabs(l));
         peakRight = std::max(peakRight, std::fabs(r));
-        peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
     }
-    volumeGain = volume;
-    peakLevel[0] = peakLeft;
-    peakLevel[1] = peakRight;
-    blockPeak = peak;
+    peakLevel[0] = std::max(peakLevel[0], peakLeft);
+    peakLevel[1] = std::max(peakLevel[1], peakRight);
+    blockPeak = std::max({blockPeak, peakLeft, peakRight});
 }
 
 // Snaps each gain onto its target once within 0.01 %; true while either still moves.

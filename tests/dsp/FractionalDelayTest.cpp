@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "dsp/FractionalDelay.h"
 
@@ -56,6 +57,18 @@ TEST(FractionalDelayLocate, PhaseRowsAndWrapping)
         const FractionalDelayTap tap = locateFractionalDelay(c.position);
         EXPECT_EQ(tap.start, c.start) << c.position;
         EXPECT_EQ(tap.row, c.row) << c.position;
+    }
+
+    // Four at once: the same taps in every lane.
+    for (std::size_t first = 0; first + 4 <= std::size(cases); first += 2) {
+        FractionalDelayTap taps[4];
+        locateFractionalDelays(Float4(cases[first].position, cases[first + 1].position, cases[first + 2].position,
+                                      cases[first + 3].position),
+                               taps);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(taps[k].start, cases[first + k].start) << cases[first + k].position;
+            EXPECT_EQ(taps[k].row, cases[first + k].row) << cases[first + k].position;
+        }
     }
 }
 

@@ -24,6 +24,7 @@ public:
     Float4(float a, float b, float c, float d);
     static Float4 both(float value);  // the same value in all four lanes
     static Float4 load(const float* p);  // p[0..3], any alignment
+    static Float4 fromInts(const std::int32_t* p);  // p[0..3] converted, any alignment
     // Lane k of `first` is pairs[2 * index[k]], of `second` pairs[2 * index[k] + 1]:
     // four table entries of two adjacent floats each, one load per entry.
     static void gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second);
@@ -31,9 +32,15 @@ public:
 
     // Lane by lane: v < limit ? v : limit (a NaN lane gives limit).
     Float4 belowOr(Float4 limit) const;
+    // Lane by lane: v > limit ? v : limit (a NaN lane gives limit).
+    Float4 aboveOr(Float4 limit) const;
+    // Lane by lane: v if it is finite, else +0.
+    Float4 finiteOrZero() const;
     // Truncation towards zero of lanes in int range: the integers go to
     // index[0..3], the same values as floats are returned.
     Float4 truncate(std::int32_t* index) const;
+    // The same for floor: truncation, one less where that lands above v.
+    Float4 floor(std::int32_t* index) const;
 
     friend Float4 operator+(Float4 a, Float4 b);
     friend Float4 operator-(Float4 a, Float4 b);
@@ -63,6 +70,10 @@ private:
 inline Float4::Float4(float a, float b, float c, float d) : v(_mm_set_ps(d, c, b, a)) {}
 inline Float4 Float4::both(float value) { return Float4(_mm_set1_ps(value)); }
 inline Float4 Float4::load(const float* p) { return Float4(_mm_loadu_ps(p)); }
+inline Float4 Float4::fromInts(const std::int32_t* p)
+{
+    return Float4(_mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
 inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second)
 {
     const auto pair = [pairs](std::int32_t i) {  // {p[2i], p[2i + 1], 0, 0}
@@ -76,11 +87,27 @@ inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, F
 inline void Float4::store(float* p) const { _mm_storeu_ps(p, v); }
 // minps(a, b) is defined as a < b ? a : b, NaN included.
 inline Float4 Float4::belowOr(Float4 limit) const { return Float4(_mm_min_ps(v, limit.v)); }
+// maxps(a, b) is defined as a > b ? a : b, NaN included.
+inline Float4 Float4::aboveOr(Float4 limit) const { return Float4(_mm_max_ps(v, limit.v)); }
+// v - v is 0 for a finite lane and NaN for an infinite or NaN one.
+inline Float4 Float4::finiteOrZero() const
+{
+    return Float4(_mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(v, v), _mm_setzero_ps()), v));
+}
 inline Float4 Float4::truncate(std::int32_t* index) const
 {
     const __m128i truncated = _mm_cvttps_epi32(v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(index), truncated);
     return Float4(_mm_cvtepi32_ps(truncated));
+}
+inline Float4 Float4::floor(std::int32_t* index) const
+{
+    const __m128i truncated = _mm_cvttps_epi32(v);
+    // All ones, read as the integer -1, where the truncation is above v.
+    const __m128 above = _mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), v);
+    const __m128i floored = _mm_add_epi32(truncated, _mm_castps_si128(above));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), floored);
+    return Float4(_mm_cvtepi32_ps(floored));
 }
 inline Float4 operator+(Float4 a, Float4 b) { return Float4(_mm_add_ps(a.v, b.v)); }
 inline Float4 operator-(Float4 a, Float4 b) { return Float4(_mm_sub_ps(a.v, b.v)); }
@@ -113,6 +140,7 @@ inline Float4::Float4(float a, float b, float c, float d)
 }
 inline Float4 Float4::both(float value) { return Float4(vdupq_n_f32(value)); }
 inline Float4 Float4::load(const float* p) { return Float4(vld1q_f32(p)); }
+inline Float4 Float4::fromInts(const std::int32_t* p) { return Float4(vcvtq_f32_s32(vld1q_s32(p))); }
 inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second)
 {
     const float32x4_t ab = vcombine_f32(vld1_f32(pairs + 2 * index[0]), vld1_f32(pairs + 2 * index[1]));
@@ -123,11 +151,26 @@ inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, F
 }
 inline void Float4::store(float* p) const { vst1q_f32(p, v); }
 inline Float4 Float4::belowOr(Float4 limit) const { return Float4(vbslq_f32(vcltq_f32(v, limit.v), v, limit.v)); }
+inline Float4 Float4::aboveOr(Float4 limit) const { return Float4(vbslq_f32(vcgtq_f32(v, limit.v), v, limit.v)); }
+inline Float4 Float4::finiteOrZero() const
+{
+    const uint32x4_t finite = vceqq_f32(vsubq_f32(v, v), vdupq_n_f32(0.0f));
+    return Float4(vreinterpretq_f32_u32(vandq_u32(finite, vreinterpretq_u32_f32(v))));
+}
 inline Float4 Float4::truncate(std::int32_t* index) const
 {
     const int32x4_t truncated = vcvtq_s32_f32(v);
     vst1q_s32(index, truncated);
     return Float4(vcvtq_f32_s32(truncated));
+}
+inline Float4 Float4::floor(std::int32_t* index) const
+{
+    const int32x4_t truncated = vcvtq_s32_f32(v);
+    // All ones, read as the integer -1, where the truncation is above v.
+    const uint32x4_t above = vcgtq_f32(vcvtq_f32_s32(truncated), v);
+    const int32x4_t floored = vaddq_s32(truncated, vreinterpretq_s32_u32(above));
+    vst1q_s32(index, floored);
+    return Float4(vcvtq_f32_s32(floored));
 }
 inline Float4 operator+(Float4 a, Float4 b) { return Float4(vaddq_f32(a.v, b.v)); }
 inline Float4 operator-(Float4 a, Float4 b) { return Float4(vsubq_f32(a.v, b.v)); }
@@ -152,6 +195,10 @@ inline void sumTrees(Float4 a, Float4 b, float& sumA, float& sumB)
 inline Float4::Float4(float a, float b, float c, float d) : v{a, b, c, d} {}
 inline Float4 Float4::both(float value) { return Float4(value, value, value, value); }
 inline Float4 Float4::load(const float* p) { return Float4(p[0], p[1], p[2], p[3]); }
+inline Float4 Float4::fromInts(const std::int32_t* p)
+{
+    return Float4(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3]));
+}
 inline void Float4::gatherPairs(const float* pairs, const std::int32_t* index, Float4& first, Float4& second)
 {
     for (int k = 0; k < 4; ++k) {
@@ -171,11 +218,36 @@ inline Float4 Float4::belowOr(Float4 limit) const
         out.v[k] = v[k] < limit.v[k] ? v[k] : limit.v[k];
     return out;
 }
+inline Float4 Float4::aboveOr(Float4 limit) const
+{
+    Float4 out;
+    for (int k = 0; k < 4; ++k)
+        out.v[k] = v[k] > limit.v[k] ? v[k] : limit.v[k];
+    return out;
+}
+inline Float4 Float4::finiteOrZero() const
+{
+    Float4 out;
+    for (int k = 0; k < 4; ++k)
+        out.v[k] = std::isfinite(v[k]) ? v[k] : 0.0f;
+    return out;
+}
 inline Float4 Float4::truncate(std::int32_t* index) const
 {
     Float4 out;
     for (int k = 0; k < 4; ++k) {
         index[k] = static_cast<std::int32_t>(v[k]);
+        out.v[k] = static_cast<float>(index[k]);
+    }
+    return out;
+}
+inline Float4 Float4::floor(std::int32_t* index) const
+{
+    Float4 out;
+    for (int k = 0; k < 4; ++k) {
+        index[k] = static_cast<std::int32_t>(v[k]);
+        if (static_cast<float>(index[k]) > v[k])
+            --index[k];
         out.v[k] = static_cast<float>(index[k]);
     }
     return out;
