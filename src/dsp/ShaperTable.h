@@ -6,6 +6,76 @@
 #include "dsp/lanes/Float4.h"
 #include "dsp/TapeModel.h"
 
+// The lookup of one curve: where its table is and the model's constants, as a
+// small value that a loop keeps in registers (through the table itself, every
+// output store could have changed the constants as far as the compiler knows).
+class ShaperLookup {
+public:
+    ShaperLookup(const float* segments, float drive, float even, float odd)
+        : segments_(segments), drive_(drive), even_(even), odd_(odd)
+    {
+    }
+
+    // Soft limiter towards +-1/drive, then odd (a*y*|y|) and even (b*y*y) terms.
+    // The Float4 form shapes four inputs at once with the same operations per
+    // lane, so each lane gives the bits of the float form.
+    float shape(float x) const { return shapeLanes<float>(x); }
+    Float4 shape(Float4 x) const { return shapeLanes<Float4>(x); }
+
+private:
+    static constexpr int kPoints = 2048;
+
+    // One body for both forms; the helpers below differ only in type.
+    template <typename Value>
+    Value shapeLanes(Value x) const
+    {
+        const Value u = magnitude(broadcast<Value>(drive_) * x);
+        // r reaches exactly 1.0 in float for very large u, and is NaN for an
+        // infinite or NaN input; both read the last point, never past the guard.
+        const Value r = belowOne(u / (u + broadcast<Value>(1.0f)));
+        const Value pos = r * broadcast<Value>(static_cast<float>(kPoints));
+        std::int32_t i[4];
+        const Value f = pos - truncated(pos, i);
+        Value c0, slope;
+        gather(i, c0, slope);
+        const Value g = c0 + f * slope;
+        Value y = x * g;
+        y = y + broadcast<Value>(odd_) * y * magnitude(y);
+        y = y + broadcast<Value>(even_) * y * y;
+        return y;
+    }
+
+    template <typename Value>
+    static Value broadcast(float value);
+    void gather(const std::int32_t* i, float& c0, float& slope) const
+    {
+        c0 = segments_[2 * i[0]];
+        slope = segments_[2 * i[0] + 1];
+    }
+    void gather(const std::int32_t* i, Float4& c0, Float4& slope) const { Float4::gatherPairs(segments_, i, c0, slope); }
+
+    static float magnitude(float x) { return std::fabs(x); }
+    static Float4 magnitude(Float4 x) { return abs(x); }
+    static float belowOne(float r) { return r < 1.0f ? r : 1.0f; }
+    static Float4 belowOne(Float4 r) { return r.belowOr(Float4::both(1.0f)); }
+    static float truncated(float pos, std::int32_t* i)
+    {
+        i[0] = static_cast<std::int32_t>(pos);
+        return static_cast<float>(i[0]);
+    }
+    static Float4 truncated(Float4 pos, std::int32_t* i) { return pos.truncate(i); }
+
+    const float* segments_;
+    float drive_;
+    float even_;
+    float odd_;
+};
+
+template <>
+inline float ShaperLookup::broadcast<float>(float value) { return value; }
+template <>
+inline Float4 ShaperLookup::broadcast<Float4>(float value) { return Float4::both(value); }
+
 // The saturation curve of one model, tabulated once: curve[i] holds
 // (1 + u^p)^(-1/p) at u = r/(1 - r), r = i/2048, so that the per-sample lookup
 // needs one division and one linear interpolation instead of two powers.
@@ -23,55 +93,7 @@ struct ShaperTable {
 
     void build(const TapeModel& model);
 
-    // Soft limiter towards +-1/drive, then odd (a*y*|y|) and even (b*y*y) terms.
-    // The Float4 form shapes four inputs at once with the same operations per
-    // lane, so each lane gives the bits of the float form.
-    float shape(float x) const { return shapeLanes<float>(x); }
-    Float4 shape(Float4 x) const { return shapeLanes<Float4>(x); }
-
-private:
-    // One body for both forms; the helpers below differ only in type.
-    template <typename Value>
-    Value shapeLanes(Value x) const
-    {
-        const Value u = magnitude(broadcast<Value>(drive) * x);
-        // r reaches exactly 1.0 in float for very large u, and is NaN for an
-        // infinite or NaN input; both read the last point, never past the guard.
-        const Value r = belowOne(u / (u + broadcast<Value>(1.0f)));
-        const Value pos = r * broadcast<Value>(static_cast<float>(kPoints));
-        std::int32_t i[4];
-        const Value f = pos - truncated(pos, i);
-        Value c0, slope;
-        gather(i, c0, slope);
-        const Value g = c0 + f * slope;
-        Value y = x * g;
-        y = y + broadcast<Value>(odd) * y * magnitude(y);
-        y = y + broadcast<Value>(even) * y * y;
-        return y;
-    }
-
-    template <typename Value>
-    static Value broadcast(float value);
-    void gather(const std::int32_t* i, float& c0, float& slope) const
-    {
-        c0 = segments[2 * i[0]];
-        slope = segments[2 * i[0] + 1];
-    }
-    void gather(const std::int32_t* i, Float4& c0, Float4& slope) const { Float4::gatherPairs(segments, i, c0, slope); }
-
-    static float magnitude(float x) { return std::fabs(x); }
-    static Float4 magnitude(Float4 x) { return abs(x); }
-    static float belowOne(float r) { return r < 1.0f ? r : 1.0f; }
-    static Float4 belowOne(Float4 r) { return r.belowOr(Float4::both(1.0f)); }
-    static float truncated(float pos, std::int32_t* i)
-    {
-        i[0] = static_cast<std::int32_t>(pos);
-        return static_cast<float>(i[0]);
-    }
-    static Float4 truncated(Float4 pos, std::int32_t* i) { return pos.truncate(i); }
+    ShaperLookup lookup() const { return ShaperLookup(segments, drive, even, odd); }
+    float shape(float x) const { return lookup().shape(x); }
+    Float4 shape(Float4 x) const { return lookup().shape(x); }
 };
-
-template <>
-inline float ShaperTable::broadcast<float>(float value) { return value; }
-template <>
-inline Float4 ShaperTable::broadcast<Float4>(float value) { return Float4::both(value); }

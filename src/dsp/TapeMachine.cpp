@@ -106,6 +106,11 @@ void TapeMachine::setModel(int index)
         lowPeak[i] = designPeaking(m.lowPeaks[i].freq, m.lowPeaks[i].gainDb, m.lowPeaks[i].q, fs);
     highShelf = designHighShelf(m.highShelfFreq, m.highShelfGainDb, m.highShelfQ, fs);
     highPeak = designPeaking(m.highPeakFreq, m.highPeakGainDb, m.highPeakQ, fs);
+    emphasisSection = StereoSection(emphasis);
+    const BiquadCoeffs* const equaliser[kEqualiserSections] = {&deEmphasis, &dcBlock,    &lowCut,   &lowPeak[0], &lowPeak[1],
+                                                               &lowPeak[2], &lowPeak[3], &highShelf, &highPeak};
+    for (int s = 0; s < kEqualiserSections; ++s)
+        equaliserSections[s] = StereoSection(*equaliser[s]);
 
     outputGain = std::pow(10.0, (m.outputGainDb + m.outputTrimDb) / 20.0);
     inputGain = std::pow(10.0, m.inputGainDb / 20.0);

@@ -7,6 +7,7 @@
 #include "dsp/Halfband.h"
 #include "dsp/OnePoleHighpass.h"
 #include "dsp/ShaperTable.h"
+#include "dsp/StereoSection.h"
 #include "dsp/TapeModel.h"
 
 // The tape delay line is read this many samples behind the write position on
@@ -63,6 +64,12 @@ struct TapeMachine {
     BiquadCoeffs highPeak;
     BiquadCoeffs hissLowShelf;
     BiquadCoeffs hissHighShelf;
+
+    // The same coefficients in the lanes the process loop uses: emphasis, and
+    // de-emphasis through highPeak in the order they run. Set by setModel.
+    static constexpr int kEqualiserSections = 9;
+    StereoSection emphasisSection;
+    StereoSection equaliserSections[kEqualiserSections];
 
     double outputGain = 1.0;
     double hfDepth = 0.0;    // dB; 0 when the model has no treble stage

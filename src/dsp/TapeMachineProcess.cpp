@@ -2,7 +2,9 @@
 
 #include "dsp/ControlRandom.h"
 #include "dsp/TapeMachine.h"
+#include "dsp/StereoSection.h"
 #include "dsp/lanes/StereoDouble.h"
+#include "dsp/lanes/StereoFloat.h"
 
 // A control block runs in three passes over its samples: the saturator side
 // (up to de-emphasis), the equaliser cascade, and the band gains and the tape
@@ -31,21 +33,6 @@ struct BlockFractions {
 };
 constexpr BlockFractions kBlockFractions;
 
-struct StereoSection {
-    StereoDouble b0, b1, b2, a1, a2;
-
-    explicit StereoSection(const BiquadCoeffs& c)
-        : b0(StereoDouble::both(c.b0)), b1(StereoDouble::both(c.b1)), b2(StereoDouble::both(c.b2)),
-          a1(StereoDouble::both(c.a1)), a2(StereoDouble::both(c.a2))
-    {
-    }
-
-    StereoDouble output(StereoDouble x, StereoDouble x1, StereoDouble x2, StereoDouble y1, StereoDouble y2) const
-    {
-        return sectionOutput(b0, b1, b2, a1, a2, x, x1, x2, y1, y2);
-    }
-};
-
 // Treble stage, pre-emphasis, drive and the oversampled saturator; leaves
 // y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
 // sample by sample; the oversampler, the curve and the division by the drive
@@ -54,15 +41,18 @@ template <bool kTrebleStage>
 void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
               StereoDouble* equalised)
 {
-    const StereoSection emphasis(m.emphasis);
+    const StereoSection emphasis = m.emphasisSection;
     BiquadState* const state = m.emphasisState;
     StereoDouble x1(state[0].x1, state[1].x1), x2(state[0].x2, state[1].x2);
     StereoDouble y1(state[0].y1, state[1].y1), y2(state[0].y2, state[1].y2);
 
-    OnePoleHighpass trebleL = m.treble[0], trebleR = m.treble[1];
-    double energyL = m.hfEnergy[0], energyR = m.hfEnergy[1];
-    const float trebleStartL = m.hfGainPrev[0], trebleSpanL = m.hfGain[0] - m.hfGainPrev[0];
-    const float trebleStartR = m.hfGainPrev[1], trebleSpanR = m.hfGain[1] - m.hfGainPrev[1];
+    // The treble stage's one-pole high-pass (OnePoleHighpass::step) and gain,
+    // both channels side by side.
+    const StereoFloat trebleG(m.treble[0].g, m.treble[1].g), trebleK(m.treble[0].k, m.treble[1].k);
+    StereoFloat trebleX1(m.treble[0].x1, m.treble[1].x1), trebleY1(m.treble[0].y1, m.treble[1].y1);
+    StereoDouble energy(m.hfEnergy[0], m.hfEnergy[1]);
+    const StereoFloat trebleStart(m.hfGainPrev[0], m.hfGainPrev[1]);
+    const StereoFloat trebleSpan(m.hfGain[0] - m.hfGainPrev[0], m.hfGain[1] - m.hfGainPrev[1]);
 
     const int phase = m.controlPhase;
     float* const upL = m.oversampler[0].interpolator.input();
@@ -73,26 +63,26 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     std::copy(saturatorGain, saturatorGain + count, drive);
 
     for (int i = 0; i < count; ++i) {
-        float xL = inL[i], xR = inR[i];
+        StereoFloat x(inL[i], inR[i]);
         if constexpr (kTrebleStage) {
-            const float f = kBlockFractions.f[phase + i];
-            const float hL = trebleL.step(xL);
-            const float hR = trebleR.step(xR);
-            const double hWideL = hL, hWideR = hR;
-            energyL += hWideL * hWideL;
-            energyR += hWideR * hWideR;
-            xL = xL + ((trebleStartL + f * trebleSpanL) - 1.0f) * hL;
-            xR = xR + ((trebleStartR + f * trebleSpanR) - 1.0f) * hR;
+            const StereoFloat f = StereoFloat::both(kBlockFractions.f[phase + i]);
+            const StereoFloat h = trebleG * (x - trebleX1) + trebleK * trebleY1;
+            trebleX1 = x;
+            trebleY1 = h;
+            const StereoDouble hWide = h.widened();
+            energy = energy + hWide * hWide;
+            x = x + ((trebleStart + f * trebleSpan) - StereoFloat::both(1.0f)) * h;
         }
 
-        const StereoDouble x(xL, xR);
-        const StereoDouble emphasised = emphasis.output(x, x1, x2, y1, y2);
+        const StereoDouble xWide = x.widened();
+        const StereoDouble emphasised = emphasis.output(xWide, x1, x2, y1, y2);
         x2 = x1;
-        x1 = x;
+        x1 = xWide;
         y2 = y1;
         y1 = emphasised;
-        upL[i] = drive[i] * static_cast<float>(emphasised.left());
-        upR[i] = drive[i] * static_cast<float>(emphasised.right());
+        const StereoFloat up = StereoFloat::both(drive[i]) * StereoFloat::narrowed(emphasised);
+        upL[i] = up.left();
+        upR[i] = up.right();
     }
 
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
@@ -101,24 +91,26 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
         state[c].y1 = c == 0 ? y1.left() : y1.right();
         state[c].y2 = c == 0 ? y2.left() : y2.right();
     }
-    m.treble[0] = trebleL;
-    m.treble[1] = trebleR;
-    m.hfEnergy[0] = energyL;
-    m.hfEnergy[1] = energyR;
+    m.treble[0].x1 = trebleX1.left();
+    m.treble[1].x1 = trebleX1.right();
+    m.treble[0].y1 = trebleY1.left();
+    m.treble[1].y1 = trebleY1.right();
+    m.hfEnergy[0] = energy.left();
+    m.hfEnergy[1] = energy.right();
 
     // Both channels are shaped before either is decimated: a decimator loads
     // its input as vectors that straddle the shaper's stores, which the store
     // buffer cannot forward, so the other channel's work keeps it busy while
     // those stores complete.
-    const ShaperTable& shaperTable = m.shaper[m.modelIndex];
+    const ShaperLookup curve = m.shaper[m.modelIndex].lookup();
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
         float odd[kBlock], even[kBlock];
         m.oversampler[c].interpolator.run(count, odd, even);
         float* const shapedOdd = m.oversampler[c].decimator.oddInput();
         float* const shapedEven = m.oversampler[c].decimator.evenInput();
         for (int i = 0; i < count; i += 4) {
-            shaperTable.shape(Float4::load(odd + i)).store(shapedOdd + i);
-            shaperTable.shape(Float4::load(even + i)).store(shapedEven + i);
+            curve.shape(Float4::load(odd + i)).store(shapedOdd + i);
+            curve.shape(Float4::load(even + i)).store(shapedEven + i);
         }
     }
     float saturated[TapeMachine::kChannels][kBlock];
@@ -136,12 +128,8 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
 // output gain; the result replaces `equalised`.
 void equalise(TapeMachine& m, StereoDouble* equalised, int count)
 {
-    constexpr int kSections = 9;
-    const StereoSection sections[kSections] = {
-        StereoSection(m.deEmphasis), StereoSection(m.dcBlock), StereoSection(m.lowCut),
-        StereoSection(m.lowPeak[0]), StereoSection(m.lowPeak[1]), StereoSection(m.lowPeak[2]),
-        StereoSection(m.lowPeak[3]), StereoSection(m.highShelf), StereoSection(m.highPeak),
-    };
+    constexpr int kSections = TapeMachine::kEqualiserSections;
+    const StereoSection* const sections = m.equaliserSections;
     BiquadState* const states[TapeMachine::kChannels][kSections] = {
         {&m.deEmphasisState[0], &m.dcBlockState[0], &m.toneState[0][0], &m.toneState[0][1], &m.toneState[0][2],
          &m.toneState[0][3], &m.toneState[0][4], &m.toneState[0][5], &m.toneState[0][6]},
@@ -209,7 +197,10 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
     const float highStart = m.highBandGainPrev;
     const float highSpan = m.highBandGain - m.highBandGainPrev;
     const float hissScale = static_cast<float>(m.hissAmplitude);
-    OnePoleHighpass splitL = m.split[0], splitR = m.split[1];
+    // The band split's one-pole high-pass (OnePoleHighpass::step), both
+    // channels side by side.
+    const StereoFloat splitG(m.split[0].g, m.split[1].g), splitK(m.split[0].k, m.split[1].k);
+    StereoFloat splitX1(m.split[0].x1, m.split[1].x1), splitY1(m.split[0].y1, m.split[1].y1);
     float* const out[TapeMachine::kChannels] = {outL, outR};
     const int phase = m.controlPhase;
 
@@ -237,12 +228,12 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
     const float hissFadeStepDown = m.hissFadeStepDown;
 
     for (int i = 0; i < count; ++i) {
-        const float zL = static_cast<float>(equalised[i].left());
-        const float zR = static_cast<float>(equalised[i].right());
-        const float highL = splitL.step(zL);
-        const float highR = splitR.step(zR);
-        float sample[TapeMachine::kChannels] = {(zL - highL) * lowGain[i] + highL * highGain[i],
-                                                (zR - highR) * lowGain[i] + highR * highGain[i]};
+        const StereoFloat z = StereoFloat::narrowed(equalised[i]);
+        const StereoFloat high = splitG * (z - splitX1) + splitK * splitY1;
+        splitX1 = z;
+        splitY1 = high;
+        const StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
+        float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
 
         if constexpr (kHiss) {
             const float f = kBlockFractions.f[phase + i];
@@ -278,8 +269,10 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
     m.writeIndex = write;
     m.controlPhase = (phase + count) & (kBlock - 1);
     m.hissFade = hissFade;
-    m.split[0] = splitL;
-    m.split[1] = splitR;
+    m.split[0].x1 = splitX1.left();
+    m.split[1].x1 = splitX1.right();
+    m.split[0].y1 = splitY1.left();
+    m.split[1].y1 = splitY1.right();
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ void padForMachines(const float* in, float* out, std::int32_t count) {
 // value otherwise. Returns the gain after the run.
 float smoothGain(float gain, float target, float smoothing, float scale, float* out, std::int32_t count) {
     if (settledOn(gain, target)) {
-        std::fill(out, out + count, gain * scale);
+        const float value = gain * scale;
+        std::int32_t i = 0;
+        for (; i + 4 <= count; i += 4) Float4::both(value).store(out + i);
+        for (; i < count; ++i) out[i] = value;
         return gain;
     }
     for (std::int32_t i = 0; i < count; ++i) {

@@ -22,6 +22,15 @@ public:
     double left() const;
     double right() const;
 
+    // The register itself, for the conversions of the other lane types.
+#if defined(__SSE2__)
+    static StereoDouble fromLanes(__m128d lanes) { return StereoDouble(lanes); }
+    __m128d lanes() const { return v; }
+#elif defined(__aarch64__)
+    static StereoDouble fromLanes(float64x2_t lanes) { return StereoDouble(lanes); }
+    float64x2_t lanes() const { return v; }
+#endif
+
     friend StereoDouble operator+(StereoDouble a, StereoDouble b);
     friend StereoDouble operator-(StereoDouble a, StereoDouble b);
     friend StereoDouble operator*(StereoDouble a, StereoDouble b);
