@@ -1,5 +1,18 @@
 #pragma once
 
+#include "dsp/lanes/StereoFloat.h"
+
+// y = g*(x - x1) + k*y1, then the history moves on: one body for the float
+// form and the stereo lanes below.
+template <typename Value>
+Value onePoleHighpassStep(Value g, Value k, Value x, Value& x1, Value& y1)
+{
+    const Value y = g * (x - x1) + k * y1;
+    x1 = x;
+    y1 = y;
+    return y;
+}
+
 // First-order high-pass in single precision (bilinear transform of s/(s + w)):
 // y = g*(x - x1) + k*y1. Its complement x - y is the matching one-pole low-pass.
 struct OnePoleHighpass {
@@ -18,11 +31,28 @@ struct OnePoleHighpass {
         y1 = 0.0f;
     }
 
-    float step(float x)
+    float step(float x) { return onePoleHighpassStep(g, k, x, x1, y1); }
+};
+
+// A left and right pair side by side in StereoFloat lanes, each lane with the
+// arithmetic of step(). Taken from the pair before a run, stored back after.
+class StereoOnePoleHighpass {
+public:
+    explicit StereoOnePoleHighpass(const OnePoleHighpass (&pair)[2])
+        : g_(pair[0].g, pair[1].g), k_(pair[0].k, pair[1].k), x1_(pair[0].x1, pair[1].x1), y1_(pair[0].y1, pair[1].y1)
     {
-        const float y = g * (x - x1) + k * y1;
-        x1 = x;
-        y1 = y;
-        return y;
     }
+
+    StereoFloat step(StereoFloat x) { return onePoleHighpassStep(g_, k_, x, x1_, y1_); }
+
+    void storeState(OnePoleHighpass (&pair)[2]) const
+    {
+        pair[0].x1 = x1_.left();
+        pair[1].x1 = x1_.right();
+        pair[0].y1 = y1_.left();
+        pair[1].y1 = y1_.right();
+    }
+
+private:
+    StereoFloat g_, k_, x1_, y1_;
 };

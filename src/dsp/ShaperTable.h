@@ -95,5 +95,4 @@ struct ShaperTable {
 
     ShaperLookup lookup() const { return ShaperLookup(segments, drive, even, odd); }
     float shape(float x) const { return lookup().shape(x); }
-    Float4 shape(Float4 x) const { return lookup().shape(x); }
 };

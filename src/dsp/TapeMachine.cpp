@@ -146,11 +146,7 @@ void TapeMachine::reset()
     controlPhase = 0;
 
     // The treble stage starts at the gain it has for a level of -200 dB.
-    float trebleGain = 1.0f;
-    if (hfDepth != 0.0) {
-        const double g = hfDepth / (std::exp((-200.0 - model->hfThresholdDb) / std::max(model->hfWidthDb, 0.1)) + 1.0);
-        trebleGain = static_cast<float>(std::pow(10.0, g / 20.0));
-    }
+    const float trebleGain = hfDepth != 0.0 ? trebleGainAt(-200.0) : 1.0f;
     for (int c = 0; c < kChannels; ++c) {
         hfGainPrev[c] = trebleGain;
         hfGain[c] = trebleGain;

@@ -153,6 +153,10 @@ struct TapeMachine {
     void updateControl(bool modulationActive);
 
 private:
+    // The treble gain at a detector level in dB, for a model with a treble
+    // stage (hfDepth != 0).
+    float trebleGainAt(double levelDb) const;
+
     template <bool kTrebleStage, bool kHiss>
     void processControlBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
                              const float* saturatorGain);

@@ -26,6 +26,11 @@ double gainFromDb(double db)
 
 }  // namespace
 
+float TapeMachine::trebleGainAt(double levelDb) const
+{
+    return static_cast<float>(gainFromDb(trebleGainDb(hfDepth, levelDb, *model)));
+}
+
 void TapeMachine::updateControl(bool modulationActive)
 {
     const TapeModel& m = *model;
@@ -40,12 +45,7 @@ void TapeMachine::updateControl(bool modulationActive)
             if (level < 1e-30)
                 level = 0.0;  // no denormal tail after the signal stops
             hfLevel[c] = level;
-            double gain = 1.0;
-            if (hfDepth != 0.0) {
-                const double levelDb = 10.0 * std::log10(2.0 * level + 1e-20);
-                gain = gainFromDb(trebleGainDb(hfDepth, levelDb, m));
-            }
-            hfGain[c] = static_cast<float>(gain);
+            hfGain[c] = hfDepth != 0.0 ? trebleGainAt(10.0 * std::log10(2.0 * level + 1e-20)) : 1.0f;
         }
 
         hissGainPrev[c] = hissGain[c];

@@ -46,10 +46,8 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     StereoDouble x1(state[0].x1, state[1].x1), x2(state[0].x2, state[1].x2);
     StereoDouble y1(state[0].y1, state[1].y1), y2(state[0].y2, state[1].y2);
 
-    // The treble stage's one-pole high-pass (OnePoleHighpass::step) and gain,
-    // both channels side by side.
-    const StereoFloat trebleG(m.treble[0].g, m.treble[1].g), trebleK(m.treble[0].k, m.treble[1].k);
-    StereoFloat trebleX1(m.treble[0].x1, m.treble[1].x1), trebleY1(m.treble[0].y1, m.treble[1].y1);
+    // The treble stage's high-pass and gain, both channels side by side.
+    StereoOnePoleHighpass treble(m.treble);
     StereoDouble energy(m.hfEnergy[0], m.hfEnergy[1]);
     const StereoFloat trebleStart(m.hfGainPrev[0], m.hfGainPrev[1]);
     const StereoFloat trebleSpan(m.hfGain[0] - m.hfGainPrev[0], m.hfGain[1] - m.hfGainPrev[1]);
@@ -66,9 +64,7 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
         StereoFloat x(inL[i], inR[i]);
         if constexpr (kTrebleStage) {
             const StereoFloat f = StereoFloat::both(kBlockFractions.f[phase + i]);
-            const StereoFloat h = trebleG * (x - trebleX1) + trebleK * trebleY1;
-            trebleX1 = x;
-            trebleY1 = h;
+            const StereoFloat h = treble.step(x);
             const StereoDouble hWide = h.widened();
             energy = energy + hWide * hWide;
             x = x + ((trebleStart + f * trebleSpan) - StereoFloat::both(1.0f)) * h;
@@ -86,15 +82,12 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     }
 
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
-        state[c].x1 = c == 0 ? x1.left() : x1.right();
-        state[c].x2 = c == 0 ? x2.left() : x2.right();
-        state[c].y1 = c == 0 ? y1.left() : y1.right();
-        state[c].y2 = c == 0 ? y2.left() : y2.right();
+        state[c].x1 = x1.lane(c);
+        state[c].x2 = x2.lane(c);
+        state[c].y1 = y1.lane(c);
+        state[c].y2 = y2.lane(c);
     }
-    m.treble[0].x1 = trebleX1.left();
-    m.treble[1].x1 = trebleX1.right();
-    m.treble[0].y1 = trebleY1.left();
-    m.treble[1].y1 = trebleY1.right();
+    treble.storeState(m.treble);
     m.hfEnergy[0] = energy.left();
     m.hfEnergy[1] = energy.right();
 
@@ -177,10 +170,10 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
     for (int s = 0; s < kSections; ++s) {
         for (int c = 0; c < TapeMachine::kChannels; ++c) {
             BiquadState& state = *states[c][s];
-            state.x1 = c == 0 ? last[s].left() : last[s].right();
-            state.x2 = c == 0 ? beforeLast[s].left() : beforeLast[s].right();
-            state.y1 = c == 0 ? last[s + 1].left() : last[s + 1].right();
-            state.y2 = c == 0 ? beforeLast[s + 1].left() : beforeLast[s + 1].right();
+            state.x1 = last[s].lane(c);
+            state.x2 = beforeLast[s].lane(c);
+            state.y1 = last[s + 1].lane(c);
+            state.y2 = beforeLast[s + 1].lane(c);
         }
     }
 }
@@ -197,10 +190,7 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
     const float highStart = m.highBandGainPrev;
     const float highSpan = m.highBandGain - m.highBandGainPrev;
     const float hissScale = static_cast<float>(m.hissAmplitude);
-    // The band split's one-pole high-pass (OnePoleHighpass::step), both
-    // channels side by side.
-    const StereoFloat splitG(m.split[0].g, m.split[1].g), splitK(m.split[0].k, m.split[1].k);
-    StereoFloat splitX1(m.split[0].x1, m.split[1].x1), splitY1(m.split[0].y1, m.split[1].y1);
+    StereoOnePoleHighpass split(m.split);  // both channels side by side
     float* const out[TapeMachine::kChannels] = {outL, outR};
     const int phase = m.controlPhase;
 
@@ -229,9 +219,7 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
 
     for (int i = 0; i < count; ++i) {
         const StereoFloat z = StereoFloat::narrowed(equalised[i]);
-        const StereoFloat high = splitG * (z - splitX1) + splitK * splitY1;
-        splitX1 = z;
-        splitY1 = high;
+        const StereoFloat high = split.step(z);
         const StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
         float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
 
@@ -269,10 +257,7 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
     m.writeIndex = write;
     m.controlPhase = (phase + count) & (kBlock - 1);
     m.hissFade = hissFade;
-    m.split[0].x1 = splitX1.left();
-    m.split[1].x1 = splitX1.right();
-    m.split[0].y1 = splitY1.left();
-    m.split[1].y1 = splitY1.right();
+    split.storeState(m.split);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(ShaperTable, FourLanesGiveTheBitsOfTheScalarShape)
             // Each input in every lane position, next to different neighbours.
             const float x[4] = {inputs[k], inputs[(k + 5) % kCount], inputs[(k + 7) % kCount], inputs[(k + 11) % kCount]};
             float lanes[4];
-            table.shape(Float4::load(x)).store(lanes);
+            table.lookup().shape(Float4::load(x)).store(lanes);
             for (int j = 0; j < 4; ++j) {
                 const float scalar = table.shape(x[j]);
                 std::uint32_t a, b;

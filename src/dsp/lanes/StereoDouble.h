@@ -21,6 +21,7 @@ public:
 
     double left() const;
     double right() const;
+    double lane(int channel) const { return channel == 0 ? left() : right(); }  // 0 left, 1 right
 
     // The register itself, for the conversions of the other lane types.
 #if defined(__SSE2__)
