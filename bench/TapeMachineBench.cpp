@@ -1,6 +1,8 @@
 // TapeMachine::process alone, per stereo frame: each model at 44.1, 48 and
 // 96 kHz, in the engine's 64-sample runs and in 512-sample calls, with
-// modulation running. The counter ns_per_frame is the figure to compare.
+// modulation running, in the fastest compiled form this processor runs
+// (form:1) and in the baseline form (form:0). The counter ns_per_frame is the
+// figure to compare.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,11 +18,13 @@ void tapeMachineProcess(benchmark::State& state)
     const int model = static_cast<int>(state.range(0));
     const double rate = static_cast<double>(state.range(1));
     const int block = static_cast<int>(state.range(2));
+    const bool fastest = state.range(3) != 0;
 
     auto machine = std::make_unique<TapeMachine>();
     machine->prepare(rate);
     machine->setModel(model);
     machine->reset();
+    machine->instructions = fastest ? fastestInstructionSet() : InstructionSet::baseline;
 
     const Programme programme(rate);
     const int blocks = static_cast<int>(programme.size()) / block;
@@ -44,6 +48,6 @@ void tapeMachineProcess(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(tapeMachineProcess)
-    ->ArgNames({"model", "rate", "block"})
-    ->ArgsProduct({{0, 1, 2}, {44100, 48000, 96000}, {64, 512}})
+    ->ArgNames({"model", "rate", "block", "form"})
+    ->ArgsProduct({{0, 1, 2}, {44100, 48000, 96000}, {64, 512}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);

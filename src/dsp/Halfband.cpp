@@ -33,23 +33,3 @@ void HalfbandLanes::set(const HalfbandCoeffs& coeffs)
     for (int k = 0; k < kHalfbandHalf; ++k)
         std::fill(std::begin(c[k]), std::end(c[k]), coeffs.c[k]);
 }
-
-void HalfbandInterpolator::run(int count, float* odd, float* even)
-{
-    const float* x = history.block();
-    for (int i = 0; i < count; i += 4) {
-        (Float4::both(2.0f) * taps.symmetricSums(x + i)).store(odd + i);
-        Float4::load(x + i - (kHalfbandHalf - 1)).store(even + i);
-    }
-    history.advance(count);
-}
-
-void HalfbandDecimator::run(int count, float* out)
-{
-    const float* o = oddHistory.block();
-    const float* e = evenHistory.block();
-    for (int i = 0; i < count; i += 4)
-        (Float4::both(0.5f) * Float4::load(e + i - kHalfbandHalf) + taps.symmetricSums(o + i)).store(out + i);
-    oddHistory.advance(count);
-    evenHistory.advance(count);
-}

@@ -89,6 +89,27 @@ private:
     BlockHistory<kHalfbandHalf, kHalfbandBlock> evenHistory;
 };
 
+// Defined here so that each compiled form of the tape path's loop inlines them.
+inline void HalfbandInterpolator::run(int count, float* odd, float* even)
+{
+    const float* x = history.block();
+    for (int i = 0; i < count; i += 4) {
+        (Float4::both(2.0f) * taps.symmetricSums(x + i)).store(odd + i);
+        Float4::load(x + i - (kHalfbandHalf - 1)).store(even + i);
+    }
+    history.advance(count);
+}
+
+inline void HalfbandDecimator::run(int count, float* out)
+{
+    const float* o = oddHistory.block();
+    const float* e = evenHistory.block();
+    for (int i = 0; i < count; i += 4)
+        (Float4::both(0.5f) * Float4::load(e + i - kHalfbandHalf) + taps.symmetricSums(o + i)).store(out + i);
+    oddHistory.advance(count);
+    evenHistory.advance(count);
+}
+
 // One audio channel's pair around the saturator.
 struct Oversampler {
     HalfbandInterpolator interpolator;

@@ -5,6 +5,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/Halfband.h"
+#include "dsp/InstructionSet.h"
 #include "dsp/OnePoleHighpass.h"
 #include "dsp/ShaperTable.h"
 #include "dsp/StereoSection.h"
@@ -128,6 +129,10 @@ struct TapeMachine {
     std::int32_t writeIndex = 0;    // 0..1023
     std::int32_t controlPhase = 0;  // 0..15
 
+    // The compiled form process() runs; one this processor lacks runs as the
+    // baseline. The output is the same in every form.
+    InstructionSet instructions = fastestInstructionSet();
+
     // Sets up everything that depends on the rate (> 1000 Hz), then
     // setModel(modelIndex) and reset().
     void prepare(double newSampleRate);
@@ -156,6 +161,14 @@ private:
     // The treble gain at a detector level in dB, for a model with a treble
     // stage (hfDepth != 0).
     float trebleGainAt(double levelDb) const;
+
+    // process() in the baseline form and, on x86_64, in the AVX-512 form.
+    void processBlocks(const float* inL, const float* inR, float* outL, float* outR, int count,
+                       const float* saturatorGain, bool modulationActive);
+#if FERROWIND_HAS_AVX512_FORM
+    void processBlocksAvx512(const float* inL, const float* inR, float* outL, float* outR, int count,
+                             const float* saturatorGain, bool modulationActive);
+#endif
 
     template <bool kTrebleStage, bool kHiss>
     void processControlBlock(const float* inL, const float* inR, float* outL, float* outR, int count,

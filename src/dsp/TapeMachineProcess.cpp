@@ -265,6 +265,27 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
 void TapeMachine::process(const float* inL, const float* inR, float* outL, float* outR, int count,
                           const float* saturatorGain, bool modulationActive)
 {
+#if FERROWIND_HAS_AVX512_FORM
+    if (instructions == InstructionSet::avx512 && fastestInstructionSet() == InstructionSet::avx512) {
+        processBlocksAvx512(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+        return;
+    }
+#endif
+    processBlocks(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+}
+
+#if FERROWIND_HAS_AVX512_FORM
+FERROWIND_AVX512_FORM void TapeMachine::processBlocksAvx512(const float* inL, const float* inR, float* outL,
+                                                             float* outR, int count, const float* saturatorGain,
+                                                             bool modulationActive)
+{
+    processBlocks(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+}
+#endif
+
+void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL, float* outR, int count,
+                                const float* saturatorGain, bool modulationActive)
+{
     // The model's switches only change in setModel, so each combination gets
     // its own loop without a per-sample test.
     const bool trebleStage = model->hfDynamicsEnabled != 0;

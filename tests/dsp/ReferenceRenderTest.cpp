@@ -6,6 +6,7 @@
 // per-sample arithmetic (a reordered sum, a contracted multiply-add, a vector
 // lane that does something different from the scalar code) changes them. When a
 // change of the sound is intended, record the new hashes printed by the failure.
+// Each compiled form of the loop that the processor runs must give them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,9 +72,10 @@ void appendHash(std::uint64_t& hash, float x)
     }
 }
 
-std::uint64_t render(const RenderCase& c)
+std::uint64_t render(const RenderCase& c, InstructionSet instructions)
 {
     auto machine = preparedMachine(c.model, c.rate);
+    machine->instructions = instructions;
     TapeModel hissModel = *machine->model;
     if (c.hiss) {
         hissModel.hissEnabled = 1;
@@ -148,6 +150,11 @@ TEST(ReferenceRender, RendersAreUnchangedBitForBit)
         {"deck noise with hiss", 1, 48000.0, Signal::Noise, kOddCalls, true, true, 0x729cc04b15becdadu},
         {"cassette sweep with hiss", 0, 44100.0, Signal::Sweep, kEngineRuns, true, true, 0x894896647a9c1c7du},
     };
-    for (const RenderCase& c : cases)
-        EXPECT_EQ(hex(render(c)), hex(c.hash)) << c.name;
+    // Every compiled form of the loop that this processor runs.
+    std::vector<InstructionSet> forms = {InstructionSet::baseline};
+    if (fastestInstructionSet() != InstructionSet::baseline)
+        forms.push_back(fastestInstructionSet());
+    for (const InstructionSet form : forms)
+        for (const RenderCase& c : cases)
+            EXPECT_EQ(hex(render(c, form)), hex(c.hash)) << c.name << ", form " << static_cast<int>(form);
 }
