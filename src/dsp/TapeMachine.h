@@ -171,6 +171,6 @@ private:
 #endif
 
     template <bool kTrebleStage, bool kHiss>
-    void processControlBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
-                             const float* saturatorGain);
+    int processRun(const float* inL, const float* inR, float* outL, float* outR, int count,
+                   const float* saturatorGain, bool modulationActive);
 };

@@ -6,14 +6,17 @@
 #include "dsp/lanes/StereoDouble.h"
 #include "dsp/lanes/StereoFloat.h"
 
-// A control block runs in three passes over its samples: the saturator side
-// (up to de-emphasis), the equaliser cascade, and the band gains and the tape
-// delay. Nothing feeds back from a later pass into an earlier one within a
-// block (the delay line is read at least 10 samples behind the write), so
-// every sample sees the same operations in the same order as in one pass,
-// while each pass keeps its filter states in registers and its loop free of
-// the others' latency. The double sections run both channels side by side in
-// StereoDouble lanes; the oversampler, the curve and the 16-tap read use Float4.
+// A run of up to 64 samples goes in three passes: the saturator side (up to
+// de-emphasis) control block by control block, the equaliser cascade over the
+// whole run, and the band gains and the tape delay control block by control
+// block. Nothing feeds back from a later pass into an earlier one: the delay
+// line is read at least 10 samples behind the write, and the control tick
+// reads the treble detector of the first pass but the hiss detector of the
+// last, so with hiss on a run is one control block. Every sample sees the same
+// operations in the same order as in one pass, while each pass keeps its
+// filter states in registers and its loop free of the others' latency. The
+// double sections run both channels side by side in StereoDouble lanes; the
+// oversampler, the curve and the 16-tap read use Float4.
 
 namespace {
 
@@ -178,21 +181,43 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
     }
 }
 
+// What the last pass takes from a control block: where the block starts, its
+// length, and the ramps towards the last tick's targets. Taken when the block
+// begins, as the run's next tick comes before the last pass reaches the block.
+struct PlaybackBlock {
+    int phase;
+    int count;
+    float delayStart, delaySpan;
+    float lowStart, lowSpan;
+    float highStart, highSpan;
+    float hissStart[TapeMachine::kChannels], hissSpan[TapeMachine::kChannels];
+
+    PlaybackBlock() = default;
+    PlaybackBlock(const TapeMachine& m, int blockCount)
+        : phase(m.controlPhase), count(blockCount), delayStart(m.delayPrev), delaySpan(m.delay - m.delayPrev),
+          lowStart(m.lowBandGainPrev), lowSpan(m.lowBandGain - m.lowBandGainPrev), highStart(m.highBandGainPrev),
+          highSpan(m.highBandGain - m.highBandGainPrev), hissStart{m.hissGainPrev[0], m.hissGainPrev[1]},
+          hissSpan{m.hissGain[0] - m.hissGainPrev[0], m.hissGain[1] - m.hissGainPrev[1]}
+    {
+    }
+};
+
 // Splits into two bands with their wobble and dropout gains, adds the hiss,
 // writes the tape delay line and reads it at the wandering position.
 template <bool kHiss>
-void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float* outR, int count)
+void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* equalised, float* outL, float* outR)
 {
-    const float delayStart = m.delayPrev;
-    const float delaySpan = m.delay - m.delayPrev;
-    const float lowStart = m.lowBandGainPrev;
-    const float lowSpan = m.lowBandGain - m.lowBandGainPrev;
-    const float highStart = m.highBandGainPrev;
-    const float highSpan = m.highBandGain - m.highBandGainPrev;
+    const int count = block.count;
+    const float delayStart = block.delayStart;
+    const float delaySpan = block.delaySpan;
+    const float lowStart = block.lowStart;
+    const float lowSpan = block.lowSpan;
+    const float highStart = block.highStart;
+    const float highSpan = block.highSpan;
     const float hissScale = static_cast<float>(m.hissAmplitude);
     StereoOnePoleHighpass split(m.split);  // both channels side by side
     float* const out[TapeMachine::kChannels] = {outL, outR};
-    const int phase = m.controlPhase;
+    const int phase = block.phase;
 
     // What each sample takes from the control values, four samples at a time:
     // the read position with its taps, and the two band gains.
@@ -228,7 +253,7 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
             for (int c = 0; c < TapeMachine::kChannels; ++c) {
                 m.hissLevel[c] += m.hissFollow * (sample[c] * sample[c] - m.hissLevel[c]);
                 if (hissFade > 0.0f) {
-                    const float hissGainNow = m.hissGainPrev[c] + f * (m.hissGain[c] - m.hissGainPrev[c]);
+                    const float hissGainNow = block.hissStart[c] + f * block.hissSpan[c];
                     const std::uint32_t a = xorshiftNext(m.hissRng[c]);
                     const std::uint32_t b = xorshiftNext(a);
                     m.hissRng[c] = b;
@@ -255,7 +280,6 @@ void playBack(TapeMachine& m, const StereoDouble* equalised, float* outL, float*
             hissFade = std::max(hissFade - hissFadeStepDown, 0.0f);
     }
     m.writeIndex = write;
-    m.controlPhase = (phase + count) & (kBlock - 1);
     m.hissFade = hissFade;
     split.storeState(m.split);
 }
@@ -293,40 +317,61 @@ void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL,
 
     int done = 0;
     while (done < count) {
+        const float* runInL = inL + done;
+        const float* runInR = inR + done;
+        float* runOutL = outL + done;
+        float* runOutR = outR + done;
+        const float* runGain = saturatorGain + done;
+        const int remaining = count - done;
+        if (trebleStage) {
+            if (hiss)
+                done += processRun<true, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                                               modulationActive);
+            else
+                done += processRun<true, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                                                modulationActive);
+        } else {
+            if (hiss)
+                done += processRun<false, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                                                modulationActive);
+            else
+                done += processRun<false, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                                                 modulationActive);
+        }
+    }
+}
+
+// Runs up to 64 of the `count` samples, control block by control block with a
+// tick at the start of each, and returns how many. The output may overwrite
+// the input: the first pass reads every sample of the run before the last
+// pass writes any.
+template <bool kTrebleStage, bool kHiss>
+int TapeMachine::processRun(const float* inL, const float* inR, float* outL, float* outR, int count,
+                            const float* saturatorGain, bool modulationActive)
+{
+    constexpr int kRunLength = 4 * kControlBlock;
+    StereoDouble equalised[kRunLength];
+    PlaybackBlock blocks[kRunLength / kControlBlock + 1];  // a run may begin and end mid-block
+    int blockCount = 0;
+    int length = 0;
+    do {
         if (controlPhase == 0)
             updateControl(modulationActive);
         // Up to the end of the current control block, which may have begun in
         // an earlier call.
-        const int n = std::min(kControlBlock - controlPhase, count - done);
-        const float* blockInL = inL + done;
-        const float* blockInR = inR + done;
-        float* blockOutL = outL + done;
-        float* blockOutR = outR + done;
-        const float* blockGain = saturatorGain + done;
-        if (trebleStage) {
-            if (hiss)
-                processControlBlock<true, true>(blockInL, blockInR, blockOutL, blockOutR, n, blockGain);
-            else
-                processControlBlock<true, false>(blockInL, blockInR, blockOutL, blockOutR, n, blockGain);
-        } else {
-            if (hiss)
-                processControlBlock<false, true>(blockInL, blockInR, blockOutL, blockOutR, n, blockGain);
-            else
-                processControlBlock<false, false>(blockInL, blockInR, blockOutL, blockOutR, n, blockGain);
-        }
-        done += n;
-    }
-}
+        const int n = std::min({kControlBlock - controlPhase, count - length, kRunLength - length});
+        blocks[blockCount++] = PlaybackBlock(*this, n);
+        saturate<kTrebleStage>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
+        controlPhase = (controlPhase + n) & (kControlBlock - 1);
+        length += n;
+    } while (!kHiss && length < count && length < kRunLength);
 
-// Runs samples within one control block: the targets of the last tick stay
-// fixed for all of them. The output may overwrite the input: each pass reads
-// its samples before the last pass writes them.
-template <bool kTrebleStage, bool kHiss>
-void TapeMachine::processControlBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
-                                      const float* saturatorGain)
-{
-    StereoDouble equalised[kControlBlock];
-    saturate<kTrebleStage>(*this, inL, inR, count, saturatorGain, equalised);
-    equalise(*this, equalised, count);
-    playBack<kHiss>(*this, equalised, outL, outR, count);
+    equalise(*this, equalised, length);
+
+    int start = 0;
+    for (int b = 0; b < blockCount; ++b) {
+        playBack<kHiss>(*this, blocks[b], equalised + start, outL + start, outR + start);
+        start += blocks[b].count;
+    }
+    return length;
 }
