@@ -125,6 +125,9 @@ std::string hex(std::uint64_t value)
 
 const std::vector<int> kEngineRuns = {64};
 const std::vector<int> kOddCalls = {1, 7, 13, 64, 3, 29, 16, 5};
+const std::vector<int> kOneCall = {24000};  // the whole signal at once
+// Two long calls; the hiss turns off between them, where kOddCalls turns it off.
+const std::vector<int> kTwoCalls = {12001, 11999};
 
 }  // namespace
 
@@ -148,6 +151,9 @@ TEST(ReferenceRender, RendersAreUnchangedBitForBit)
         {"reel silence", 2, 48000.0, Signal::Silence, kEngineRuns, true, false, 0xeb05052ea5b62325u},
         {"deck noise without modulation", 1, 48000.0, Signal::Noise, kOddCalls, false, false, 0x1ec63a3f79fd3393u},
         {"deck noise with hiss", 1, 48000.0, Signal::Noise, kOddCalls, true, true, 0x729cc04b15becdadu},
+        // How the calls split the signal changes nothing: the same hashes as above.
+        {"reel noise 44.1k in one call", 2, 44100.0, Signal::Noise, kOneCall, true, false, 0x4ab4c6c1d9f3f044u},
+        {"deck noise with hiss in two calls", 1, 48000.0, Signal::Noise, kTwoCalls, true, true, 0x729cc04b15becdadu},
         {"cassette sweep with hiss", 0, 44100.0, Signal::Sweep, kEngineRuns, true, true, 0x894896647a9c1c7du},
     };
     // Every compiled form of the loop that this processor runs.
