@@ -6,6 +6,9 @@
 #include "dsp/lanes/Float4.h"
 #include "dsp/TapeModel.h"
 
+// The curve is tabulated at this many intervals over r = 0..1.
+inline constexpr int kShaperPoints = 2048;
+
 // The lookup of one curve: where its table is and the model's constants, as a
 // small value that a loop keeps in registers (through the table itself, every
 // output store could have changed the constants as far as the compiler knows).
@@ -23,8 +26,6 @@ public:
     Float4 shape(Float4 x) const { return shapeLanes<Float4>(x); }
 
 private:
-    static constexpr int kPoints = 2048;
-
     // One body for both forms; the helpers below differ only in type.
     template <typename Value>
     Value shapeLanes(Value x) const
@@ -33,7 +34,7 @@ private:
         // r reaches exactly 1.0 in float for very large u, and is NaN for an
         // infinite or NaN input; both read the last point, never past the guard.
         const Value r = belowOne(u / (u + broadcast<Value>(1.0f)));
-        const Value pos = r * broadcast<Value>(static_cast<float>(kPoints));
+        const Value pos = r * broadcast<Value>(static_cast<float>(kShaperPoints));
         std::int32_t i[4];
         const Value f = pos - truncated(pos, i);
         Value c0, slope;
@@ -83,7 +84,7 @@ inline Float4 ShaperLookup::broadcast<Float4>(float value) { return Float4::both
 // to the next (the same float subtraction the interpolation would do), side
 // by side so that one load fetches both.
 struct ShaperTable {
-    static constexpr int kPoints = 2048;  // curve[0..2048]; curve[2049] guards i + 1
+    static constexpr int kPoints = kShaperPoints;  // curve[0..2048]; curve[2049] guards i + 1
 
     float curve[kPoints + 2] = {};
     float segments[2 * (kPoints + 1)] = {};  // {curve[i], curve[i + 1] - curve[i]}, i = 0..2048

@@ -14,10 +14,10 @@ constexpr float kSettleTolerance = 1e-4f;  // relative
 constexpr float kVolumeToleranceFloor = 1e-6f;
 
 // Whether the smoothing step fmaf(smoothing, target - gain, gain) gives `gain`
-// again whatever the (finite, positive) smoothing: for a finite gain target -
-// gain is +0, the product +0, and +0 + gain is gain for every gain but -0. Most blocks run with
-// the gains settled, and without FMA in the baseline instruction set the step
-// is a library call per sample.
+// again whatever the (finite, positive) smoothing: for a finite gain,
+// target - gain is +0, the product +0, and +0 + gain is gain for every gain but
+// -0. Most blocks run with the gains settled, and without FMA in the baseline
+// instruction set the step is a library call per sample.
 bool settledOn(float gain, float target) { return gain == target && std::isfinite(gain) && !std::signbit(gain); }
 
 // A sample that is not finite would poison the machines' filter states until the
