@@ -182,8 +182,10 @@ void writeMarkdownReport(const std::string& path, const RunDescription& run,
            "The analysis is tested on signals of known figures: a pure delay reads flat, distortion-free and "
            "without flutter; a 3150 Hz tone frequency-modulated at known depths and rates reads back its depth "
            "scaled by the weighting at its rate; a cubic non-linearity reads back its third harmonic and the "
-           "level at which that reaches 3 %. The digital weighting filter is the bilinear transform of an "
-           "analogue prototype fitted to the tabulated IEC 60386 curve (within 0.7 dB at every tabulated point).\n";
+           "level at which that reaches 3 %. The weighting is the curve of AES6-2008 (the same as IEC 60386 and "
+           "DIN 45507); its digital filter, six poles by the bilinear transform, follows every tabulated point "
+           "from 0.2 to 200 Hz within 0.3 dB, and frequency-modulated tones at the tabulated rates are held to "
+           "the table's value within 0.5 dB from 0.4 to 100 Hz and 1 dB elsewhere (they read within 0.25 dB).\n";
 }
 
 }  // namespace measure
