@@ -9,58 +9,61 @@ namespace {
 
 const double kPi = std::acos(-1.0);
 
-// The analogue prototype of the weighting curve of IEC 60386 / DIN 45507:
+// The standard defines the weighting by its table of points, not by a network,
+// so the filter is an analogue prototype fitted to the table:
 //
-//            s^2 (s + z)
-//   H(s) = K -----------------------------
-//            (s + p1)(s + p2)(s + p3)^2
+//                       s^3 (s + z1) (s + z2)
+//   H(s) = K ------------------------------------------------------
+//            (s^2 + s w0/Q + w0^2) (s + p1) (s + p2) (s + p3) (s + p4)
 //
-// two zeros at the origin for the 12 dB/octave rise, one real zero and four real
-// poles for the peak at 4 Hz and the 6 dB/octave fall. The standard defines the
-// curve by a table of points (flutterWeightingTable below), not by a network, so
-// the corner frequencies were fitted to that table (least squares in dB): the
-// prototype meets every tabulated point within 0.7 dB and peaks at 4.0 Hz. The
-// table stays beside the prototype so that the test holds the two together.
-constexpr double kZeroHz = 12.72;
-constexpr double kPole1Hz = 0.6463;
-constexpr double kPole2Hz = 4.195;
-constexpr double kPole3Hz = 5.8195;  // double pole
+// Three zeros at the origin against the resonant pair and p1 give the steep
+// rise below 1 Hz (the table falls faster than 12 dB/octave towards 0.1 Hz);
+// one more pole than zeros above gives the 6 dB/octave fall, and the z/p pairs
+// shape the flat top and the knee around 40 to 150 Hz. The corners were fitted
+// (minimax in dB) to the digital filter at the meter's 2 kHz trace rate, so
+// that they allow for the bilinear transform's warping towards 200 Hz.
+//
+// How closely the filter follows the table (dB, at 2 kHz; at 2.5 kHz, the
+// highest trace rate, only 63 to 200 Hz move, by at most 0.09 dB):
+//
+//   Hz     0.1    0.2    0.315  0.4    0.63   0.8    1      1.6    2
+//   table  -48.0  -30.6  -19.7  -15.0  -8.4   -6.0   -4.2   -1.8   -0.9
+//   filter -48.34 -30.51 -19.65 -14.83 -8.35  -6.08  -4.38  -1.72  -0.89
+//
+//   Hz     4      6.3    10     20     40     63     100    200
+//   table  0.0    -0.9   -2.1   -5.9   -10.4  -14.2  -17.3  -23.0
+//   filter 0.00   -0.71  -2.27  -5.84  -10.59 -14.01 -17.49 -22.82
+//
+// so within 0.2 dB of every point from 0.2 to 200 Hz (0.3 dB at 2.5 kHz) and
+// 0.35 dB at 0.1 Hz, against the 0.05 dB to which the table itself is rounded.
+// The top is flat: the filter is within 0.07 dB of its 4 Hz value from 3 to
+// 4.2 Hz, highest (+0.03 dB) at 3.6 Hz.
+constexpr double kResonanceHz = 0.4320;
+constexpr double kResonanceQ = 0.7063;
+constexpr double kPole1Hz = 1.733;
+constexpr double kZero2Hz = 10.49;
+constexpr double kPole2Hz = 6.279;
+constexpr double kZero1Hz = 114.5;
+constexpr double kPole3Hz = 16.46;
+constexpr double kPole4Hz = 152.2;
 constexpr double kReferenceHz = 4.0;
 
-std::complex<double> analogue(double hz) {
-    const std::complex<double> s(0.0, 2.0 * kPi * hz);
-    const double z = 2.0 * kPi * kZeroHz;
-    const double p1 = 2.0 * kPi * kPole1Hz;
-    const double p2 = 2.0 * kPi * kPole2Hz;
-    const double p3 = 2.0 * kPi * kPole3Hz;
-    return s * s * (s + z) / ((s + p1) * (s + p2) * (s + p3) * (s + p3));
-}
+double radians(double hz) { return 2.0 * kPi * hz; }
 
 }  // namespace
 
-const std::vector<WeightingPoint>& flutterWeightingTable() {
-    static const std::vector<WeightingPoint> table = {
-        {0.2, -30.6}, {0.315, -23.9}, {0.4, -19.8}, {0.63, -13.4}, {0.8, -10.0}, {1.0, -8.0},
-        {1.6, -4.0},  {2.0, -2.9},    {4.0, 0.0},   {6.3, -0.9},   {10.0, -4.2}, {20.0, -10.9},
-        {40.0, -17.3}, {63.0, -21.6}, {100.0, -25.0}, {200.0, -30.6},
-    };
-    return table;
-}
-
-double flutterWeightingAnalogueDb(double hz) {
-    return 20.0 * std::log10(std::abs(analogue(hz)) / std::abs(analogue(kReferenceHz)));
-}
-
 std::vector<SectionCoeffs> flutterWeightingSections(double rate) {
-    const double z = 2.0 * kPi * kZeroHz;
-    const double p1 = 2.0 * kPi * kPole1Hz;
-    const double p2 = 2.0 * kPi * kPole2Hz;
-    const double p3 = 2.0 * kPi * kPole3Hz;
+    const double w0 = radians(kResonanceHz);
+    const double p1 = radians(kPole1Hz), p2 = radians(kPole2Hz), p3 = radians(kPole3Hz), p4 = radians(kPole4Hz);
+    const double z1 = radians(kZero1Hz), z2 = radians(kZero2Hz);
     std::vector<SectionCoeffs> sections = {
-        bilinear({1.0, 0.0, 0.0, 1.0, p1 + p2, p1 * p2}, rate, kReferenceHz),
-        bilinear({0.0, 1.0, z, 1.0, 2.0 * p3, p3 * p3}, rate, kReferenceHz),
+        bilinear({1.0, 0.0, 0.0, 1.0, w0 / kResonanceQ, w0 * w0}, rate, kReferenceHz),
+        bilinear({1.0, z2, 0.0, 1.0, p1 + p2, p1 * p2}, rate, kReferenceHz),
+        bilinear({0.0, 1.0, z1, 1.0, p3 + p4, p3 * p4}, rate, kReferenceHz),
     };
-    const double gain = std::abs(sections[0].response(kReferenceHz, rate) * sections[1].response(kReferenceHz, rate));
+    std::complex<double> atReference = 1.0;
+    for (const SectionCoeffs& c : sections) atReference *= c.response(kReferenceHz, rate);
+    const double gain = std::abs(atReference);
     sections[0].b0 /= gain;
     sections[0].b1 /= gain;
     sections[0].b2 /= gain;

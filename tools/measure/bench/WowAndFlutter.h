@@ -10,7 +10,7 @@ namespace measure {
 struct FlutterSettings {
     double toneHz = 3150.0;
     double levelDbfs = -10.0;
-    double settleSeconds = 3.0;    // the weighting's 0.65 Hz pole and the device's start
+    double settleSeconds = 3.0;    // the weighting's 0.43 Hz resonance and the device's start
     double analyseSeconds = 10.0;  // the standard asks for at least 5 s
 };
 
