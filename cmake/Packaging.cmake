@@ -5,6 +5,9 @@
 # Dependencies are computed from the binaries by dpkg-shlibdeps, which finds a
 # cross build's libraries in /usr/lib/<triplet> with the packages that installed
 # them there (Debian multiarch: libsndfile1-dev:arm64 and so on).
+if(NOT TARGET ferrowind-render OR NOT TARGET ferrowind-measure)
+  message(FATAL_ERROR "the Debian package carries the tools: configure with FERROWIND_TOOLS=ON")
+endif()
 include(cmake/Manuals.cmake)
 
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
