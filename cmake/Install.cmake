@@ -8,3 +8,10 @@ endif()
 # The version of the release archives, for scripts/package; written at configure
 # time so the script does not have to parse CMakeLists.txt.
 file(WRITE ${CMAKE_BINARY_DIR}/ferrowind-version.txt "${PROJECT_VERSION}\n")
+
+# The documents go to <prefix>/share/doc/ferrowind; the tools install themselves
+# to <prefix>/bin (their own CMakeLists).
+set(FERROWIND_DOC_DIR share/doc/ferrowind)
+install(FILES README.md packaging/copyright DESTINATION ${FERROWIND_DOC_DIR})
+# The report links its charts and data by relative names, so the folder goes whole.
+install(DIRECTORY docs/measurements DESTINATION ${FERROWIND_DOC_DIR})

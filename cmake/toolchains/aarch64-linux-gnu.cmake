@@ -18,6 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Libraries of the target from Debian's multiarch packages (libsndfile1-dev:<arch>)
+# sit in /usr/lib/<triplet>; pkg-config must read their .pc files, never the build
+# machine's. find_library does not look there (it is outside the root above), so
+# such a library is linked by name, which the Debian cross linker resolves in
+# /usr/lib/<triplet>.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${FERROWIND_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
+
 # -L points qemu's loader at the target's libc; the dlopen tests rely on it too.
 find_program(FERROWIND_QEMU qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FERROWIND_QEMU} -L ${FERROWIND_SYSROOT})

@@ -14,29 +14,43 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/MachineMeasurements.h"
 #include "plugin/PluginDevice.h"
 #include "report/Charts.h"
 #include "report/CsvFiles.h"
 #include "report/MarkdownReport.h"
+#include "vsthost/ExecutableFolder.h"
 
 namespace {
 
 #ifdef FERROWIND_DEFAULT_PLUGIN
-const char* const kDefaultPlugin = FERROWIND_DEFAULT_PLUGIN;
+const char* const kBuiltPlugin = FERROWIND_DEFAULT_PLUGIN;
 #else
-const char* const kDefaultPlugin = "ferrowind.so";
+const char* const kBuiltPlugin = "ferrowind.so";
 #endif
 
+// Installed, the tool measures the plug-in of its own installation
+// (PREFIX/bin/ferrowind-measure finds PREFIX/lib/vst/ferrowind.so); in the build
+// tree, where no such folder is, the plug-in built with it.
+std::string defaultPlugin() {
+    const std::string installed = vsthost::executableFolder() + "/../lib/vst/ferrowind.so";
+    if (access(installed.c_str(), R_OK) == 0) return installed;
+    return kBuiltPlugin;
+}
+
 struct Options {
-    std::string plugin = kDefaultPlugin;
+    std::string plugin = defaultPlugin();
     double rate = 44100.0;
     std::string out = "measurements";
 };
 
+// The text is the same wherever the tool was built: its manual page is made from it.
 void usage(std::ostream& out) {
     out << "usage: ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]\n"
-           "  --plugin PATH  the plug-in library (default " << kDefaultPlugin << ")\n"
+           "  --plugin PATH  the plug-in library (default: ../lib/vst/ferrowind.so from this\n"
+           "                 program's folder, else the plug-in built with the program)\n"
            "  --rate HZ      sampling rate, 8000 to 192000 (default 44100)\n"
            "  --out DIR      where report.md, the CSV files and the charts go (default ./measurements)\n";
 }
