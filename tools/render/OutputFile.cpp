@@ -64,6 +64,8 @@ void OutputFile::openStream() {
     fd_ = open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | truncate);
     if (fd_ < 0) throw RenderError(ExitCode::output, "cannot write '" + targetPath_ + "': " + systemError());
     if (isatty(fd_)) {
+        close(fd_);  // the destructor of an unfinished constructor does not run
+        fd_ = -1;
         throw RenderError(ExitCode::output, "'" + targetPath_ + "' is a terminal, which cannot show sound: "
                                             "send it to a file, or to a pipe with '| program'");
     }
@@ -81,7 +83,9 @@ void OutputFile::commit() {
     if (target_.kind == OutputKind::stream) {
         const int closed = close(fd_);
         fd_ = -1;
-        if (closed != 0) throw RenderError(ExitCode::output, "finishing '" + targetPath_ + "' failed: " + systemError());
+        if (closed != 0) {
+            throw RenderError(ExitCode::output, "finishing '" + targetPath_ + "' failed: " + systemError());
+        }
         return;
     }
     // mkstemp makes the file private; it gets the permissions of the file it

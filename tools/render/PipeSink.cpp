@@ -39,7 +39,9 @@ sf_count_t PipeSink::seek(sf_count_t offset, int whence) {
 SF_VIRTUAL_IO PipeSink::callbacks() {
     SF_VIRTUAL_IO io{};
     io.get_filelen = [](void* sink) { return static_cast<PipeSink*>(sink)->written_; };
-    io.seek = [](sf_count_t offset, int whence, void* sink) { return static_cast<PipeSink*>(sink)->seek(offset, whence); };
+    io.seek = [](sf_count_t offset, int whence, void* sink) {
+        return static_cast<PipeSink*>(sink)->seek(offset, whence);
+    };
     io.read = [](void*, sf_count_t, void*) -> sf_count_t { return 0; };
     io.write = [](const void* bytes, sf_count_t count, void* sink) {
         return static_cast<PipeSink*>(sink)->write(bytes, count);

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
@@ -20,18 +19,17 @@ Slot slots[2];
 
 }  // namespace
 
-void rememberTemporaryFile(const std::string& path) {
-    if (path.size() >= PATH_MAX) throw std::length_error("temporary file name too long: " + path);
+void rememberTemporaryFile(const std::string& path) noexcept {
+    if (path.size() >= PATH_MAX) return;  // mkstemp cannot have made it
     for (Slot& slot : slots) {
         if (slot.inUse.load(std::memory_order_acquire)) continue;
         std::memcpy(slot.path, path.c_str(), path.size() + 1);
         slot.inUse.store(true, std::memory_order_release);
         return;
     }
-    throw std::logic_error("more temporary files than the signal handler keeps");
 }
 
-void forgetTemporaryFile(const std::string& path) {
+void forgetTemporaryFile(const std::string& path) noexcept {
     for (Slot& slot : slots)
         if (slot.inUse.load(std::memory_order_acquire) && path == slot.path) {
             slot.inUse.store(false, std::memory_order_release);

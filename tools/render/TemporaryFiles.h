@@ -5,9 +5,10 @@
 
 #include <string>
 
-// Remembers a path until forgotten; at most two at a time (the audio and a preset).
-void rememberTemporaryFile(const std::string& path);
-void forgetTemporaryFile(const std::string& path);
+// Remembers a path until forgotten; two at a time (the audio and a preset).
+// A third is not remembered and is left to the unwinding alone.
+void rememberTemporaryFile(const std::string& path) noexcept;
+void forgetTemporaryFile(const std::string& path) noexcept;
 
 // Removes every remembered file. Async-signal-safe: only unlink() is called.
 void removeTemporaryFilesNow();

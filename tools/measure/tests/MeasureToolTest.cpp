@@ -25,8 +25,9 @@ std::string fileText(const std::string& path) {
 // Arguments are simple words here, so the shell needs no quoting.
 ToolRun runTool(const std::string& arguments) {
     const std::string captured = ::testing::TempDir() + "measure-tool";
-    const int status =
-        std::system((std::string(MEASURE_TOOL) + " " + arguments + " >" + captured + ".out 2>" + captured + ".err").c_str());
+    const std::string command =
+        std::string(MEASURE_TOOL) + " " + arguments + " >" + captured + ".out 2>" + captured + ".err";
+    const int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = fileText(captured + ".out");

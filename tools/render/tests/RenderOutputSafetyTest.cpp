@@ -100,9 +100,10 @@ TEST_F(RenderOutputSafety, AWriteProtectedFileIsReplacedOnlyWithForce) {
 }
 
 TEST_F(RenderOutputSafety, StdoutAndPipesAreWrittenThroughNotReplaced) {
-    for (const char* name : {"in.wav", "in.flac"}) {
+    for (const auto& [name, format] : {std::pair{"in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+                                       std::pair{"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}}) {
         Audio in = tones(2, 4410);
-        in.format = std::string(name) == "in.wav" ? SF_FORMAT_WAV | SF_FORMAT_PCM_24 : SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        in.format = format;
         writeAudio(name, in);
     }
     ASSERT_EQ(render({path("in.wav"), path("file.wav")}).exitCode, 0);
