@@ -15,7 +15,10 @@ sf_count_t PipeSink::write(const void* bytes, sf_count_t count) {
     while (left > 0) {
         const ssize_t n = ::write(fd_, next, static_cast<std::size_t>(left));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            break;
+        }
         next += n;
         left -= n;
     }

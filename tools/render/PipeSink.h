@@ -17,6 +17,9 @@ public:
     // Callbacks for sf_open_virtual, with this object as user data.
     static SF_VIRTUAL_IO callbacks();
 
+    // The errno of the write that failed, or 0: libsndfile keeps only its own words.
+    int error() const { return error_; }
+
 private:
     sf_count_t write(const void* bytes, sf_count_t count);
     sf_count_t seek(sf_count_t offset, int whence);
@@ -24,4 +27,5 @@ private:
     int fd_;
     sf_count_t written_ = 0;   // bytes sent on
     sf_count_t position_ = 0;  // where the encoder believes it is
+    int error_ = 0;
 };

@@ -136,24 +136,30 @@ void SoundFileWriter::startWavStream(int format, int channels, int sampleRate, s
     padByteOwed_ = ((*header)[last] & 1) != 0;
 }
 
+// A pipe fails because its reader went away; a file, most often, because the disk is full.
+RenderError SoundFileWriter::failure(const std::string& doing, const std::string& reason) const {
+    if (pipe_ && pipe_->error() == EPIPE) {
+        return RenderError(ExitCode::output, doing + " '" + path_ + "' failed: the program reading it has stopped");
+    }
+    if (pipe_ && pipe_->error() != 0) {
+        return RenderError(ExitCode::output, doing + " '" + path_ + "' failed: " + std::strerror(pipe_->error()));
+    }
+    return RenderError(ExitCode::output, doing + " '" + path_ + "' failed: " + reason + " (is the disk full?)");
+}
+
 SoundFileWriter::~SoundFileWriter() {
     if (file_ != nullptr) sf_close(file_);
 }
 
 void SoundFileWriter::write(const float* interleaved, std::int64_t count) {
-    if (sf_writef_float(file_, interleaved, count) != count) {
-        throw RenderError(ExitCode::output, "writing '" + path_ + "' failed: " + sndfileMessage(file_) +
-                                                " (is the disk full?)");
-    }
+    if (sf_writef_float(file_, interleaved, count) != count) throw failure("writing", sndfileMessage(file_));
 }
 
 void SoundFileWriter::close() {
     SNDFILE* file = file_;
     file_ = nullptr;
     sf_write_sync(file);
-    if (sf_close(file) != 0) {
-        throw RenderError(ExitCode::output, "finishing '" + path_ + "' failed (is the disk full?)");
-    }
+    if (sf_close(file) != 0) throw failure("finishing", "libsndfile could not complete it");
     if (padByteOwed_) {
         const std::uint8_t pad = 0;
         writeAll(fd_, &pad, 1, path_);

@@ -64,6 +64,7 @@ public:
 
 private:
     void startWavStream(int format, int channels, int sampleRate, std::int64_t frames);
+    RenderError failure(const std::string& doing, const std::string& reason) const;
 
     std::string path_;
     int fd_;

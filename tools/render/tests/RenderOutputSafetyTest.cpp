@@ -30,15 +30,16 @@ protected:
         return status.st_mode;
     }
 
-    // Runs the tool into a named pipe and collects what comes out of it.
-    std::pair<ToolRun, std::vector<std::uint8_t>> renderIntoPipe(const std::string& pipeName,
-                                                                 const std::string& input) const {
+    // Runs the tool into a named pipe and collects what comes out of it, or
+    // stops reading (as `| head` does) after readAtMost bytes.
+    std::pair<ToolRun, std::vector<std::uint8_t>> renderIntoPipe(const std::string& pipeName, const std::string& input,
+                                                                 std::size_t readAtMost = SIZE_MAX) const {
         EXPECT_EQ(mkfifo(path(pipeName).c_str(), 0644), 0);
         // Non-blocking, so that a tool that never opens the pipe cannot hang the test.
-        const int reader = open(path(pipeName).c_str(), O_RDONLY | O_NONBLOCK);
+        const int reader = open(path(pipeName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const int tool = start(toy({path(input), path(pipeName)}));
         std::vector<std::uint8_t> bytes;
-        for (;;) {
+        while (bytes.size() < readAtMost) {
             std::uint8_t buffer[65536];
             const ssize_t n = read(reader, buffer, sizeof buffer);
             if (n > 0) {
@@ -133,6 +134,17 @@ TEST_F(RenderOutputSafety, StdoutAndPipesAreWrittenThroughNotReplaced) {
     EXPECT_EQ(aiffRun.exitCode, 5);
     EXPECT_NE(aiffRun.err.find("pipe"), std::string::npos) << aiffRun.err;
     EXPECT_TRUE(S_ISFIFO(modeOf("pipe.aiff")));
+}
+
+TEST_F(RenderOutputSafety, AReaderThatStopsIsNamedAsTheCause) {
+    Audio in = tones(2, 5 * 44100);
+    in.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    writeAudio("long.flac", in);  // far more than a pipe holds
+    const auto [stopped, bytes] = renderIntoPipe("pipe.flac", "long.flac", 100);
+    EXPECT_EQ(stopped.exitCode, 5);
+    EXPECT_NE(stopped.err.find("'" + path("pipe.flac") + "' failed: the program reading it has stopped"),
+              std::string::npos)
+        << stopped.err;
 }
 
 TEST_F(RenderOutputSafety, EveryCatchableSignalRemovesTheHiddenFile) {
