@@ -1,6 +1,6 @@
 // ferrowind-measure: measures the three tape models of the plug-in (and the
-// power-off path as a control) through its VST 2.4 interface and writes
-// report.md, CSV files and PNG charts.
+// power-off path as a control), or any other VST 2.4 effect as it loads,
+// through its VST 2.4 interface and writes report.md, CSV files and PNG charts.
 //
 //   ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]
 
@@ -46,38 +46,70 @@ struct Options {
     std::string out = "measurements";
 };
 
+constexpr long kLowestRate = 8000;
+constexpr long kHighestRate = 192000;
+
 // The text is the same wherever the tool was built: its manual page is made from it.
 void usage(std::ostream& out) {
     out << "usage: ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]\n"
            "  --plugin PATH  the plug-in library (default: ../lib/vst/ferrowind.so from this\n"
            "                 program's folder, else the plug-in built with the program)\n"
-           "  --rate HZ      sampling rate, 8000 to 192000 (default 44100)\n"
-           "  --out DIR      where report.md, the CSV files and the charts go (default ./measurements)\n";
+           "  --rate HZ      sampling rate, a whole number from 8000 to 192000 (default 44100)\n"
+           "  --out DIR      where report.md, the CSV files and the charts go (default ./measurements)\n"
+           "  --version      show the version\n";
 }
 
-bool parse(int argc, char** argv, Options& options) {
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+double parseRate(const std::string& text) {
+    char* end = nullptr;
+    const long rate = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || end == text.c_str() || *end != '\0' || rate < kLowestRate || rate > kHighestRate) {
+        throw UsageError("--rate takes a whole number of hertz from " + std::to_string(kLowestRate) + " to " +
+                         std::to_string(kHighestRate) + ", not '" + text + "'");
+    }
+    return static_cast<double>(rate);
+}
+
+enum class Action { measure, help, version };
+
+// Throws UsageError saying what is wrong with the command line.
+Action parse(int argc, char** argv, Options& options) {
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(std::cout);
-            std::exit(0);
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return Action::help;
+        if (arg == "--version") return Action::version;
+        if (arg.rfind("-", 0) != 0) {
+            throw UsageError("unexpected argument '" + arg + "': ferrowind-measure takes only options");
         }
-        if (i + 1 >= argc) return false;
-        const std::string value = argv[++i];
+        // --name=value and --name value are the same.
+        std::string value;
+        bool hasValue = false;
+        if (const auto equals = arg.find('='); equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+            hasValue = true;
+        }
+        if (arg != "--plugin" && arg != "--out" && arg != "--rate") throw UsageError("unknown option '" + arg + "'");
+        for (const auto& earlier : given)
+            if (earlier == arg) throw UsageError(arg + " is given twice: keep one");
+        given.push_back(arg);
+        if (!hasValue) {
+            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+            value = argv[++i];
+        }
         if (arg == "--plugin") {
             options.plugin = value;
         } else if (arg == "--out") {
             options.out = value;
-        } else if (arg == "--rate") {
-            char* end = nullptr;
-            options.rate = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(options.rate >= 8000.0 && options.rate <= 192000.0))
-                return false;
         } else {
-            return false;
+            options.rate = parseRate(value);
         }
     }
-    return true;
+    return Action::measure;
 }
 
 }  // namespace
@@ -85,8 +117,14 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     using namespace measure;
     Options options;
-    if (!parse(argc, argv, options)) {
-        usage(std::cerr);
+    try {
+        switch (parse(argc, argv, options)) {
+            case Action::help: usage(std::cout); return 0;
+            case Action::version: std::cout << "ferrowind-measure " << FERROWIND_VERSION << "\n"; return 0;
+            case Action::measure: break;
+        }
+    } catch (const UsageError& error) {
+        std::cerr << "ferrowind-measure: " << error.what() << " (ferrowind-measure --help shows the options)\n";
         return 2;
     }
 
@@ -99,12 +137,16 @@ int main(int argc, char** argv) {
         RunDescription run;
         run.pluginName = std::filesystem::path(options.plugin).filename().string();
         run.sampleRate = options.rate;
-        run.reportedLatency = PluginDevice(library, options.rate, benchSettings().front()).reportedLatency();
+        std::vector<MachineSetting> settings;
+        {
+            vsthost::Effect probe(library, quietHost());
+            settings = benchSettings(probe);
+        }
+        run.reportedLatency = PluginDevice(library, options.rate, settings.front()).reportedLatency();
 
         // The settings are independent instances: two workers measure them side
         // by side, each result in its own slot, so the figures do not depend on
         // the scheduling.
-        const std::vector<MachineSetting>& settings = benchSettings();
         std::vector<MachineMeasurements> machines(settings.size());
         std::vector<std::string> failures(settings.size());
         std::mutex progress;

@@ -1,5 +1,7 @@
 #include "MachineFace.h"
 
+#include "DisplayParameters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,20 +66,17 @@ std::string drawFace(const FaceReading& reading, Glyphs glyphs) {
 }
 
 std::optional<MachineFace> MachineFace::find(const PluginControls& controls) {
-    const auto indexOf = [&](const char* id) -> std::optional<std::int32_t> {
-        for (const auto& parameter : controls.parameters())
-            if (parameter.id == id) return parameter.index;
-        return std::nullopt;
-    };
-    const auto levelL = indexOf("levell"), levelR = indexOf("levelr"), hubL = indexOf("hubl"),
-               hubR = indexOf("hubr"), units = indexOf("count1"), tens = indexOf("count10"),
-               hundreds = indexOf("count100");
-    if (!levelL || !levelR || !hubL || !hubR || !units || !tens || !hundreds) return std::nullopt;
-
+    std::array<std::int32_t, kDisplayParameterIds.size()> indices{};
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const ParameterInfo* parameter = controls.find(kDisplayParameterIds[k]);
+        if (parameter == nullptr || !parameter->display) return std::nullopt;
+        indices[k] = parameter->index;
+    }
+    // In the order of kDisplayParameterIds: meters, hubs, counter digits from the units up.
     MachineFace face;
-    face.levels_ = {*levelL, *levelR};
-    face.hubs_ = {*hubL, *hubR};
-    face.digits_ = {*units, *tens, *hundreds};
+    face.levels_ = {indices[0], indices[1]};
+    face.hubs_ = {indices[2], indices[3]};
+    face.digits_ = {indices[4], indices[5], indices[6]};
     return face;
 }
 

@@ -1,9 +1,9 @@
 #include "OutputFile.h"
 
 #include "RenderError.h"
+#include "TemporaryFiles.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,13 +34,18 @@ mode_t currentUmask() {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& targetPath) : targetPath_(targetPath) {
-    struct stat target {};
-    if (stat(targetPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-        throw RenderError(ExitCode::output, "'" + targetPath + "' is a folder: name the output file");
+OutputFile::OutputFile(const std::string& targetPath, bool replaceProtected)
+    : targetPath_(targetPath), target_(resolveOutputTarget(targetPath, replaceProtected)) {
+    if (target_.kind == OutputKind::stream) {
+        openStream();
+    } else {
+        openTemporary();
     }
-    const std::string folder = folderOf(targetPath);
-    std::string pattern = folder + "/." + nameOf(targetPath) + ".XXXXXX";
+}
+
+void OutputFile::openTemporary() {
+    const std::string folder = folderOf(target_.path);
+    std::string pattern = folder + "/." + nameOf(target_.path) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     fd_ = mkstemp(buffer.data());
@@ -49,23 +54,73 @@ OutputFile::OutputFile(const std::string& targetPath) : targetPath_(targetPath) 
                                                 " (does the folder exist and may you write there?)");
     }
     temporaryPath_ = buffer.data();
+    rememberTemporaryFile(temporaryPath_);
+}
+
+void OutputFile::openStream() {
+    // A regular file behind /dev/stdout is the caller's own redirection: it is
+    // overwritten as `cp` would, from its start.
+    const int truncate = S_ISREG(target_.existing.st_mode) ? O_TRUNC : 0;
+    fd_ = open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | truncate);
+    if (fd_ < 0) throw RenderError(ExitCode::output, "cannot write '" + targetPath_ + "': " + systemError());
+    if (isatty(fd_)) {
+        close(fd_);  // the destructor of an unfinished constructor does not run
+        fd_ = -1;
+        throw RenderError(ExitCode::output, "'" + targetPath_ + "' is a terminal, which cannot show sound: "
+                                            "send it to a file, or to a pipe with '| program'");
+    }
 }
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) close(fd_);
-    if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+    if (!temporaryPath_.empty()) {
+        unlink(temporaryPath_.c_str());
+        forgetTemporaryFile(temporaryPath_);
+    }
 }
 
 void OutputFile::commit() {
-    // mkstemp makes the file private; a finished render gets what any new file would.
-    const bool ok = fchmod(fd_, 0666 & ~currentUmask()) == 0 && fsync(fd_) == 0;
+    if (target_.kind == OutputKind::stream) {
+        const int closed = close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
+            throw RenderError(ExitCode::output, "finishing '" + targetPath_ + "' failed: " + systemError());
+        }
+        return;
+    }
+    // mkstemp makes the file private; it gets the permissions of the file it
+    // replaces, or what any new file would. Changing the owner needs privileges
+    // a user may not have; the group alone may still be kept.
+    // The owner goes first: changing it clears set-id bits that the mode may restore.
+    bool ok = true;
+    if (target_.kind == OutputKind::existingFile) {
+        if (fchown(fd_, target_.existing.st_uid, target_.existing.st_gid) != 0) {
+            [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), target_.existing.st_gid);
+        }
+        ok = fchmod(fd_, target_.existing.st_mode & 07777) == 0;
+    } else {
+        ok = fchmod(fd_, 0666 & ~currentUmask()) == 0;
+    }
+    ok = ok && fsync(fd_) == 0;
     const int closed = close(fd_);
     fd_ = -1;
     if (!ok || closed != 0) {
         throw RenderError(ExitCode::output, "finishing '" + targetPath_ + "' failed: " + systemError());
     }
-    if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
+    if (std::rename(temporaryPath_.c_str(), target_.path.c_str()) != 0) {
         throw RenderError(ExitCode::output, "cannot replace '" + targetPath_ + "': " + systemError());
     }
+    forgetTemporaryFile(temporaryPath_);
     temporaryPath_.clear();
+}
+
+void writeAll(int fd, const void* bytes, std::size_t size, const std::string& pathForMessages) {
+    const auto* next = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, next, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw RenderError(ExitCode::output, "writing '" + pathForMessages + "' failed: " + systemError());
+        next += n;
+        size -= static_cast<std::size_t>(n);
+    }
 }

@@ -38,6 +38,18 @@ bool holds(int container, int encoding) {
     return sf_format_check(&info) != 0;
 }
 
+// The input's encoding as the container holds it in its plain form: 8-bit
+// samples are unsigned in WAV and signed in AIFF, and libsndfile would
+// otherwise write the other kind into AIFF-C, which few programs read.
+std::optional<int> plainEncoding(int container, int encoding) {
+    if (encoding == SF_FORMAT_PCM_U8 || encoding == SF_FORMAT_PCM_S8) {
+        if (container == SF_FORMAT_WAV) encoding = SF_FORMAT_PCM_U8;
+        if (container == SF_FORMAT_AIFF) encoding = SF_FORMAT_PCM_S8;
+    }
+    if (!holds(container, encoding)) return std::nullopt;
+    return encoding;
+}
+
 int encodingCode(SampleEncoding encoding) {
     switch (encoding) {
         case SampleEncoding::float32: return SF_FORMAT_FLOAT;
@@ -58,16 +70,18 @@ std::optional<SampleEncoding> parseSampleEncoding(const std::string& text) {
 }
 
 int chooseOutputFormat(std::optional<int> inputFormat, const std::string& outputPath, SampleEncoding encoding) {
-    std::optional<int> container = containerForExtension(lowerExtension(outputPath));
-    if (!container && inputFormat) container = *inputFormat & SF_FORMAT_TYPEMASK;
+    const std::string extension = lowerExtension(outputPath);
+    std::optional<int> container = containerForExtension(extension);
+    if (!container && extension.empty() && inputFormat) container = *inputFormat & SF_FORMAT_TYPEMASK;
     if (!container) {
-        throw RenderError(ExitCode::usage, "cannot tell the file type of '" + outputPath +
-                                               "': end its name in .wav, .aiff, .flac or .ogg");
+        const std::string found = extension.empty() ? "cannot tell the file type of '" + outputPath + "'"
+                                                    : "cannot write a ." + extension + " file ('" + outputPath + "')";
+        throw RenderError(ExitCode::usage, found + ": end its name in .wav, .aiff, .flac or .ogg");
     }
 
     if (encoding == SampleEncoding::asInput) {
-        const bool keepInput = inputFormat && holds(*container, *inputFormat & SF_FORMAT_SUBMASK);
-        return *container | (keepInput ? *inputFormat & SF_FORMAT_SUBMASK : defaultEncoding(*container));
+        const auto kept = inputFormat ? plainEncoding(*container, *inputFormat & SF_FORMAT_SUBMASK) : std::nullopt;
+        return *container | kept.value_or(defaultEncoding(*container));
     }
     if (*container == SF_FORMAT_OGG) {
         throw RenderError(ExitCode::usage, "Ogg files are always Vorbis-encoded: leave out --format, "

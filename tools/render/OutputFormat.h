@@ -1,9 +1,11 @@
 // Which libsndfile format an output file gets.
 //
 // The container follows the output's extension (.wav, .aif/.aiff, .flac, .ogg),
-// or the input's container when the extension names none. The sample encoding
-// follows the input unless the user asks for one, or unless the container cannot
-// hold it; then it is 24-bit PCM (Vorbis for Ogg).
+// or the input's container when the name has no extension; any other extension
+// is refused rather than given a file of another type. The sample encoding
+// follows the input (in the form the container holds plainly) unless the user
+// asks for one, or unless the container cannot hold it; then it is 24-bit PCM
+// (Vorbis for Ogg).
 #pragma once
 
 #include <optional>

@@ -1,7 +1,9 @@
 #include "PluginControls.h"
 
 #include "RenderError.h"
+#include "DisplayParameters.h"
 #include "StateChunkIds.h"
+#include "ValueText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,12 +29,10 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
     return result;
 }
 
-std::optional<long> wholeNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0') return std::nullopt;
-    return value;
+bool anyReadsAsNumber(const std::vector<std::string>& texts) {
+    for (const auto& text : texts)
+        if (numberText(text, "")) return true;
+    return false;
 }
 
 }  // namespace
@@ -48,6 +48,7 @@ PluginControls::PluginControls(vsthost::Effect& effect) : effect_(effect) {
         info.name = effect.parameterName(index);
         info.unit = effect.parameterLabel(index);
         info.id = ids ? (*ids)[static_cast<std::size_t>(index)] : lowerCase(info.name);
+        info.display = ids && isDisplayParameterId(info.id);
         info.choices = choicesOf(index);
         parameters_.push_back(std::move(info));
     }
@@ -73,31 +74,47 @@ void PluginControls::set(const std::string& assignment) {
         throw RenderError(ExitCode::usage, "no parameter '" + id + "'; the parameters are: " + allIds() +
                                                " (--list shows their values)");
     }
-    if (effect_.stringToParameter(parameter->index, value)) return;
+    if (parameter->display) {
+        throw RenderError(ExitCode::usage, parameter->id + " (" + parameter->name +
+                                               ") is a display that the plug-in writes while it plays; it cannot "
+                                               "be set. The settings are: " + settingIds());
+    }
+    if (parameter->choices.empty()) {
+        setNumber(*parameter, value);
+    } else {
+        setChoice(*parameter, value);
+    }
+}
 
-    // A choice may also be given ignoring case, or by its step number; the text
-    // that reaches the plug-in is then its own choice text or the number.
-    const auto& choices = parameter->choices;
+// A choice is named by its text, ignoring case, or by its step number; the
+// plug-in gets its own choice text, or the step's value where its text entry
+// takes no words (a switch reads "Off" and "On" but is set by number). Step
+// numbers are not offered when the choices are numbers themselves.
+void PluginControls::setChoice(const ParameterInfo& parameter, const std::string& value) {
+    const auto& choices = parameter.choices;
     std::optional<std::size_t> step;
     for (std::size_t k = 0; k < choices.size() && !step; ++k)
         if (equalIgnoringCase(choices[k], value)) step = k;
-    if (const auto number = wholeNumber(value); !step && number && *number >= 0 &&
-                                                static_cast<std::size_t>(*number) < choices.size()) {
-        step = static_cast<std::size_t>(*number);
+    const bool numbered = !anyReadsAsNumber(choices);
+    if (const auto number = stepNumber(value); !step && numbered && number && *number < choices.size()) step = number;
+    if (!step) {
+        const std::string numbers = numbered ? " (or their numbers 0 to " + std::to_string(choices.size() - 1) + ")"
+                                             : "";
+        throw RenderError(ExitCode::usage, "'" + value + "' is not a choice of " + parameter.id +
+                                               "; choose one of: " + joined(choices, ", ") + numbers);
     }
-    if (step && (effect_.stringToParameter(parameter->index, choices[*step]) ||
-                 effect_.stringToParameter(parameter->index, std::to_string(*step)))) {
-        return;
-    }
+    if (effect_.stringToParameter(parameter.index, choices[*step])) return;
+    effect_.setParameter(parameter.index, static_cast<float>(*step) / static_cast<float>(choices.size() - 1));
+}
 
-    if (!choices.empty()) {
-        throw RenderError(ExitCode::usage, "'" + value + "' is not a choice of " + parameter->id +
-                                               "; choose one of: " + joined(choices, ", "));
-    }
-    throw RenderError(ExitCode::usage, "the plug-in refused '" + value + "' for " + parameter->id +
-                                           "; give a number in the range " + displayAt(parameter->index, 0.0f) +
-                                           " .. " + displayAt(parameter->index, 1.0f) + ", e.g. --set " +
-                                           parameter->id + "=0");
+void PluginControls::setNumber(const ParameterInfo& parameter, const std::string& value) {
+    const auto number = numberText(value, parameter.unit);
+    if (number && effect_.stringToParameter(parameter.index, *number)) return;
+    const std::string unit = parameter.unit.empty() ? "" : " (the unit " + parameter.unit + " may follow)";
+    throw RenderError(ExitCode::usage, "'" + value + "' is not a value of " + parameter.id +
+                                           "; give a number in the range " + displayAt(parameter.index, 0.0f) +
+                                           " .. " + displayAt(parameter.index, 1.0f) + unit + ", e.g. --set " +
+                                           parameter.id + "=0");
 }
 
 std::string PluginControls::listing() {
@@ -119,7 +136,8 @@ std::string PluginControls::listing() {
         << column("VALUE", valueWidth) << "RANGE OR CHOICES\n";
     for (std::size_t i = 0; i < parameters_.size(); ++i) {
         const auto& parameter = parameters_[i];
-        const std::string range = parameter.choices.empty()
+        const std::string range = parameter.display ? "display, written by the plug-in"
+                                  : parameter.choices.empty()
                                       ? displayAt(parameter.index, 0.0f) + " .. " + displayAt(parameter.index, 1.0f)
                                       : joined(parameter.choices, " | ");
         out << column(parameter.id, idWidth) << column(parameter.name, nameWidth)
@@ -153,6 +171,13 @@ std::string PluginControls::displayAt(std::int32_t index, float normalised) {
     std::string text = effect_.parameterDisplay(index);
     effect_.setParameter(index, saved);
     return text;
+}
+
+std::string PluginControls::settingIds() const {
+    std::vector<std::string> ids;
+    for (const auto& parameter : parameters_)
+        if (!parameter.display) ids.push_back(parameter.id);
+    return joined(ids, ", ");
 }
 
 std::string PluginControls::allIds() const {

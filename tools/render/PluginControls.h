@@ -3,7 +3,8 @@
 // the plug-in's display says.
 //
 // Ids come from the plug-in's state chunk when it is a "KEST" chunk; for other
-// plug-ins they are the lower-cased parameter names. Choices are found by
+// plug-ins they are the lower-cased parameter names. The machine's display
+// parameters (DisplayParameters.h) are known only by chunk ids. Choices are found by
 // asking the display text at each step of an integer or switch parameter.
 #pragma once
 
@@ -19,6 +20,7 @@ struct ParameterInfo {
     std::string name;
     std::string unit;
     std::vector<std::string> choices;  // display texts of steps 0, 1, …; empty for continuous ones
+    bool display = false;              // written by the plug-in as it plays, not a setting
 };
 
 class PluginControls {
@@ -30,16 +32,21 @@ public:
     const ParameterInfo* find(const std::string& id) const;
 
     // "id=value"; throws RenderError naming the valid ids or values when the id
-    // is unknown or the plug-in refuses the value.
+    // is unknown or a display, when the value is not a complete number (with the
+    // parameter's unit if wanted) or one of the choices (by text or step
+    // number), or when the plug-in refuses it.
     void set(const std::string& assignment);
 
     // One line per parameter: id, name, unit, current display text, range or choices.
     std::string listing();
 
 private:
+    void setChoice(const ParameterInfo& parameter, const std::string& value);
+    void setNumber(const ParameterInfo& parameter, const std::string& value);
     std::vector<std::string> choicesOf(std::int32_t index);
     std::string displayAt(std::int32_t index, float normalised);
     std::string allIds() const;
+    std::string settingIds() const;
 
     vsthost::Effect& effect_;
     std::vector<ParameterInfo> parameters_;

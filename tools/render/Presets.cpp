@@ -1,12 +1,7 @@
 #include "Presets.h"
 
-#include "OutputFile.h"
 #include "RenderError.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <strings.h>
 
 namespace {
@@ -39,7 +34,7 @@ void loadPreset(vsthost::Effect& effect, const std::string& path) {
     }
 }
 
-void savePreset(vsthost::Effect& effect, const std::string& path) {
+std::vector<std::uint8_t> presetBytes(vsthost::Effect& effect, const std::string& path) {
     requireChunks(effect);
     vsthost::PresetFile preset;
     preset.isBank = endsWithIgnoringCase(path, ".fxb");
@@ -49,17 +44,5 @@ void savePreset(vsthost::Effect& effect, const std::string& path) {
     preset.programName = effect.programName();
     preset.currentProgram = effect.program();
     preset.chunk = effect.getChunk(preset.isBank);
-    const auto bytes = vsthost::writePresetFile(preset);
-
-    OutputFile file(path);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            throw RenderError(ExitCode::output, "writing preset '" + path + "' failed: " + std::strerror(errno));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    file.commit();
+    return vsthost::writePresetFile(preset);
 }

@@ -69,14 +69,18 @@ std::unique_ptr<vsthost::Effect> openPlugin(const RenderOptions& options) {
 }  // namespace
 
 void runRender(const RenderOptions& options, const Terminal& terminal, const std::atomic<bool>& stopRequested) {
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
+    if (options.help || options.version) {
+        std::fputs((options.help ? usageText() : versionText()).c_str(), stdout);
         return;
     }
     // Files are checked before the plug-in is touched, so a mistake there changes nothing.
     std::unique_ptr<AudioSource> source;
     int format = 0;
     if (!options.outputPath.empty()) {
+        if (!options.inputPath.empty() && sameFile(options.inputPath, options.outputPath)) {
+            throw RenderError(ExitCode::usage, "'" + options.outputPath + "' is the input file itself; "
+                                               "name another OUTPUT, or the recording would be lost");
+        }
         source = openSource(options);
         std::optional<int> inputFormat;
         if (const auto* file = dynamic_cast<const SoundFileReader*>(source.get())) inputFormat = file->format();
@@ -90,15 +94,24 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     PluginControls controls(*effect);
     if (!options.loadPresetPath.empty()) loadPreset(*effect, options.loadPresetPath);
     for (const auto& assignment : options.assignments) controls.set(assignment);
-    if (!options.savePresetPath.empty()) savePreset(*effect, options.savePresetPath);
-    if (options.list) {
-        std::fputs(controls.listing().c_str(), stdout);
+
+    // The preset holds the settings as they are before the render moves the
+    // meters; it is written beside the render and kept only if the render succeeds.
+    std::optional<OutputFile> preset;
+    if (!options.savePresetPath.empty()) {
+        const auto bytes = presetBytes(*effect, options.savePresetPath);
+        preset.emplace(options.savePresetPath, options.force);
+        writeAll(preset->fd(), bytes.data(), bytes.size(), options.savePresetPath);
+    }
+    if (options.list) std::fputs(controls.listing().c_str(), stdout);
+    if (!source || options.list) {
+        if (preset) preset->commit();
         return;
     }
-    if (!source) return;
 
-    OutputFile output(options.outputPath);
-    SoundFileWriter writer(output.fd(), options.outputPath, format, effect->numOutputs(), source->sampleRate());
+    OutputFile output(options.outputPath, options.force);
+    SoundFileWriter writer(output.fd(), options.outputPath, format, effect->numOutputs(), source->sampleRate(),
+                           source->frames());
 
     std::optional<ProgressLine> progress;
     std::optional<MachineFace> face;
@@ -117,15 +130,21 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
                         onBlock, stopRequested);
         writer.close();
         output.commit();
+        if (preset) preset->commit();
     } catch (...) {
         if (progress) progress->finish();
         throw;
     }
+    const bool integerSamples = holdsIntegerSamples(format);
     if (progress) {
         progress->finish();
         std::fprintf(stderr, "%s\n",
                      summaryLine(result, source->sampleRate(), source->description(), options.outputPath,
-                                 holdsIntegerSamples(format))
+                                 integerSamples)
                          .c_str());
+    }
+    if (!options.quiet && integerSamples && result.output.clippedSamples() > 0) {
+        std::fprintf(stderr, "ferrowind-render: warning: %s\n",
+                     clippingWarning(result.output, options.outputPath).c_str());
     }
 }

@@ -17,8 +17,10 @@ struct RenderOptions {
     std::string loadPresetPath;
     std::string savePresetPath;
     bool demo = false;
+    bool force = false;  // replace a write-protected OUTPUT or preset file
     bool quiet = false;
     bool help = false;
+    bool version = false;
     std::string inputPath;  // empty: the built-in demo
     std::string outputPath;  // empty: nothing is rendered
 };
@@ -27,3 +29,6 @@ struct RenderOptions {
 RenderOptions parseOptions(const std::vector<std::string>& arguments);
 
 std::string usageText();
+
+// "ferrowind-render 1.0.0"
+std::string versionText();

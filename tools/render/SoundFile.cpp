@@ -1,12 +1,19 @@
 #include "SoundFile.h"
 
+#include "DeclaredLength.h"
+#include "OutputFile.h"
+#include "PipeSink.h"
 #include "RenderError.h"
+#include "WavStreamHeader.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,6 +37,41 @@ SoundFileReader::SoundFileReader(const std::string& path) : path_(path) {
     sampleRate_ = info.samplerate;
     frames_ = info.frames;
     format_ = info.format;
+
+    // An Ogg file whose last page is missing has no length libsndfile can find,
+    // and a cut WAV or AIFF file is trimmed to what is there: either is refused
+    // before anything is rendered. A FLAC file written through a pipe states no
+    // length and is measured; a cut FLAC file loses its sync as it is read.
+    if (frames_ < 0 || frames_ == SF_COUNT_MAX) {
+        const std::int64_t readable = readableFrames();
+        if ((format_ & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC || sf_error(file_) != SF_ERR_NO_ERROR ||
+            sf_seek(file_, 0, SEEK_SET) != 0) {
+            throw endedEarly(readable, std::nullopt);
+        }
+        frames_ = readable;
+    }
+    if (const auto declared = declaredFrames(path, format_); declared && *declared > frames_) {
+        throw endedEarly(frames_, declared);
+    }
+}
+
+std::int64_t SoundFileReader::readableFrames() {
+    std::vector<float> scratch(4096 * static_cast<std::size_t>(channels_));
+    std::int64_t total = 0;
+    for (sf_count_t got; (got = sf_readf_float(file_, scratch.data(), 4096)) > 0;) total += got;
+    return total;
+}
+
+RenderError SoundFileReader::endedEarly(std::int64_t framesRead, std::optional<std::int64_t> framesExpected) const {
+    const auto duration = [&](std::int64_t frames) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f s (%lld frames)", double(frames) / sampleRate_,
+                      static_cast<long long>(frames));
+        return std::string(text);
+    };
+    const std::string expected = framesExpected ? " of the " + duration(*framesExpected) + " it announces" : "";
+    return RenderError(ExitCode::input, "'" + path_ + "' ends early: only " + duration(framesRead) + expected +
+                                            " could be read; the file is cut short or damaged");
 }
 
 SoundFileReader::~SoundFileReader() {
@@ -38,15 +80,16 @@ SoundFileReader::~SoundFileReader() {
 
 std::int64_t SoundFileReader::read(float* interleaved, std::int64_t count) {
     const sf_count_t got = sf_readf_float(file_, interleaved, count);
-    if (got < 0 || (got < count && sf_error(file_) != SF_ERR_NO_ERROR)) {
-        throw RenderError(ExitCode::input, "reading '" + path_ + "' failed: " + sndfileMessage(file_));
-    }
+    // A cut FLAC file either stops short or loses the decoder's sync.
+    if (got < 0 || (got < count && sf_error(file_) != SF_ERR_NO_ERROR)) throw endedEarly(framesRead_, frames_);
+    framesRead_ += got;
+    if (got < count && framesRead_ < frames_) throw endedEarly(framesRead_, frames_);
     return got;
 }
 
 SoundFileWriter::SoundFileWriter(int fd, const std::string& pathForMessages, int format, int channels,
-                                 int sampleRate)
-    : path_(pathForMessages) {
+                                 int sampleRate, std::int64_t frames)
+    : path_(pathForMessages), fd_(fd) {
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
@@ -56,7 +99,23 @@ SoundFileWriter::SoundFileWriter(int fd, const std::string& pathForMessages, int
                                                " channel(s) at " + std::to_string(sampleRate) +
                                                " Hz in this format; choose another --format or file type");
     }
-    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    const bool seekable = lseek(fd, 0, SEEK_CUR) >= 0;
+    const int container = format & SF_FORMAT_TYPEMASK;
+    if (!seekable && container == SF_FORMAT_AIFF) {
+        throw RenderError(ExitCode::output, "'" + path_ + "' is a pipe, and an AIFF file cannot be written to "
+                                            "one: write WAV, FLAC or Ogg there, or write the AIFF file to disk");
+    }
+    if (!seekable && container == SF_FORMAT_WAV) {
+        startWavStream(format, channels, sampleRate, frames);
+        info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (format & SF_FORMAT_SUBMASK);
+    }
+    if (seekable) {
+        file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    } else {
+        pipe_ = std::make_unique<PipeSink>(fd);
+        SF_VIRTUAL_IO io = PipeSink::callbacks();
+        file_ = sf_open_virtual(&io, SFM_WRITE, &info, pipe_.get());
+    }
     if (file_ == nullptr) {
         throw RenderError(ExitCode::output, "cannot write '" + path_ + "': " + sndfileMessage(nullptr));
     }
@@ -66,22 +125,43 @@ SoundFileWriter::SoundFileWriter(int fd, const std::string& pathForMessages, int
     }
 }
 
+void SoundFileWriter::startWavStream(int format, int channels, int sampleRate, std::int64_t frames) {
+    const auto header = wavStreamHeader(format & SF_FORMAT_SUBMASK, channels, sampleRate, frames);
+    if (!header) {
+        throw RenderError(ExitCode::output, "'" + path_ + "' is a pipe, and a WAV file in this encoding cannot be "
+                                            "streamed: choose --format float, 24 or 16");
+    }
+    writeAll(fd_, header->data(), header->size(), path_);
+    const std::size_t last = header->size() - 4;  // the data size, little-endian
+    padByteOwed_ = ((*header)[last] & 1) != 0;
+}
+
+// A pipe fails because its reader went away; a file, most often, because the disk is full.
+RenderError SoundFileWriter::failure(const std::string& doing, const std::string& reason) const {
+    if (pipe_ && pipe_->error() == EPIPE) {
+        return RenderError(ExitCode::output, doing + " '" + path_ + "' failed: the program reading it has stopped");
+    }
+    if (pipe_ && pipe_->error() != 0) {
+        return RenderError(ExitCode::output, doing + " '" + path_ + "' failed: " + std::strerror(pipe_->error()));
+    }
+    return RenderError(ExitCode::output, doing + " '" + path_ + "' failed: " + reason + " (is the disk full?)");
+}
+
 SoundFileWriter::~SoundFileWriter() {
     if (file_ != nullptr) sf_close(file_);
 }
 
 void SoundFileWriter::write(const float* interleaved, std::int64_t count) {
-    if (sf_writef_float(file_, interleaved, count) != count) {
-        throw RenderError(ExitCode::output, "writing '" + path_ + "' failed: " + sndfileMessage(file_) +
-                                                " (is the disk full?)");
-    }
+    if (sf_writef_float(file_, interleaved, count) != count) throw failure("writing", sndfileMessage(file_));
 }
 
 void SoundFileWriter::close() {
     SNDFILE* file = file_;
     file_ = nullptr;
     sf_write_sync(file);
-    if (sf_close(file) != 0) {
-        throw RenderError(ExitCode::output, "finishing '" + path_ + "' failed (is the disk full?)");
+    if (sf_close(file) != 0) throw failure("finishing", "libsndfile could not complete it");
+    if (padByteOwed_) {
+        const std::uint8_t pad = 0;
+        writeAll(fd_, &pad, 1, path_);
     }
 }

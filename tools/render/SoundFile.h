@@ -2,13 +2,19 @@
 #pragma once
 
 #include "AudioSource.h"
+#include "RenderError.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 struct sf_private_tag;
+class PipeSink;
 
 // Integer files read as floats in -1..1; the file is opened in the constructor.
+// A file that holds less than it announces throws RenderError (input) saying
+// how much could be read: at opening for WAV, AIFF and Ogg, while reading for FLAC.
 class SoundFileReader : public AudioSource {
 public:
     explicit SoundFileReader(const std::string& path);
@@ -26,8 +32,12 @@ public:
     int format() const { return format_; }
 
 private:
+    std::int64_t readableFrames();
+    RenderError endedEarly(std::int64_t framesRead, std::optional<std::int64_t> framesExpected) const;
+
     std::string path_;
     sf_private_tag* file_ = nullptr;
+    std::int64_t framesRead_ = 0;
     int channels_ = 0;
     int sampleRate_ = 0;
     std::int64_t frames_ = 0;
@@ -36,9 +46,14 @@ private:
 
 // Writes into an open file descriptor that stays owned by the caller (the
 // temporary file of an OutputFile). Integer formats clip instead of wrapping around.
+//
+// A descriptor that cannot seek (a pipe) takes FLAC and Ogg as they are, and WAV
+// with its sizes stated up front for `frames` frames, which must then be what
+// is written; AIFF is refused there.
 class SoundFileWriter {
 public:
-    SoundFileWriter(int fd, const std::string& pathForMessages, int format, int channels, int sampleRate);
+    SoundFileWriter(int fd, const std::string& pathForMessages, int format, int channels, int sampleRate,
+                    std::int64_t frames);
     ~SoundFileWriter();
     SoundFileWriter(const SoundFileWriter&) = delete;
     SoundFileWriter& operator=(const SoundFileWriter&) = delete;
@@ -48,6 +63,12 @@ public:
     void close();
 
 private:
+    void startWavStream(int format, int channels, int sampleRate, std::int64_t frames);
+    RenderError failure(const std::string& doing, const std::string& reason) const;
+
     std::string path_;
+    int fd_;
     sf_private_tag* file_ = nullptr;
+    std::unique_ptr<PipeSink> pipe_;  // between libsndfile and a descriptor that cannot seek
+    bool padByteOwed_ = false;        // a streamed WAV with an odd number of data bytes
 };

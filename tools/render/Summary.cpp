@@ -32,3 +32,9 @@ std::string summaryLine(const RenderResult& result, int sampleRate, const std::s
            (integerSamples && result.output.peakDbfs() > 0.0 ? " (clipped: lower the volume or use --format float)"
                                                               : "");
 }
+
+std::string clippingWarning(const SignalStats& output, const std::string& outputPath) {
+    return std::to_string(output.clippedSamples()) + " samples of '" + outputPath +
+           "' clipped at full scale (peak " + decibels(output.peakDbfs()) +
+           "); lower the volume or use --format float";
+}

@@ -10,3 +10,7 @@
 // holds integer samples, peaks above full scale are said to be clipped.
 std::string summaryLine(const RenderResult& result, int sampleRate, const std::string& sourceName,
                         const std::string& outputPath, bool integerSamples);
+
+// "1234 samples of 'out.wav' clipped at full scale (peak +0.8 dBFS); lower the
+// volume or use --format float", for an output in integer samples.
+std::string clippingWarning(const SignalStats& output, const std::string& outputPath);

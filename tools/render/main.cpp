@@ -2,6 +2,7 @@
 // Wind plug-in, or another VST 2.4 effect, and writes the result.
 #include "RenderCommand.h"
 #include "RenderError.h"
+#include "StopSignals.h"
 #include "vsthost/Error.h"
 
 #include <langinfo.h>
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -17,20 +17,6 @@
 namespace {
 
 std::atomic<bool> stopRequested{false};
-
-// Ctrl-C stops the render at the next block, so the temporary output is removed
-// and an existing file is kept.
-extern "C" void requestStop(int) { stopRequested.store(true, std::memory_order_relaxed); }
-
-void installStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    action.sa_flags = SA_RESTART;  // a write in progress finishes; the loop then stops
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
 
 // Only the character set follows the user's locale: numbers that reach the
 // plug-in's text entry keep the C locale's decimal point.
@@ -47,7 +33,7 @@ int fail(ExitCode code, const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    installStopHandlers();
+    installStopSignals(stopRequested);
     try {
         const RenderOptions options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
         Terminal terminal;

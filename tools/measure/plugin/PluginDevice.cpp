@@ -5,27 +5,10 @@
 
 namespace measure {
 
-namespace {
-
-constexpr std::int32_t kTapeParameter = 2;
-constexpr std::int32_t kPowerParameter = 3;
-
 vsthost::HostOptions quietHost() {
     vsthost::HostOptions options;
-    options.recordCalls = false;  // minutes of audio would record millions of time queries
+    options.recordCalls = false;
     return options;
-}
-
-}  // namespace
-
-const std::vector<MachineSetting>& benchSettings() {
-    static const std::vector<MachineSetting> settings = {
-        {"Consumer Cassette Deck", "cassette", "Consumer Cassette Deck", 0.0f, true},
-        {"Reference Japanese Tape Deck", "deck", "Reference Japanese Tape Deck", 0.5f, true},
-        {"Reel-to-Reel", "reel", "Reel-to-Reel", 1.0f, true},
-        {"Power off (control)", "off", "Reference Japanese Tape Deck", 0.5f, false},
-    };
-    return settings;
 }
 
 PluginDevice::PluginDevice(std::shared_ptr<vsthost::Library> library, double sampleRate,
@@ -38,11 +21,12 @@ PluginDevice::PluginDevice(std::shared_ptr<vsthost::Library> library, double sam
     effect.setBlockSize(blockSize);
     // Text entry is how a user picks a model; the normalised value is checked
     // too, and set directly if the text was refused.
-    if (!effect.stringToParameter(kTapeParameter, setting.tapeText) ||
-        std::fabs(effect.getParameter(kTapeParameter) - setting.tapeValue) > 1e-6f) {
-        effect.setParameter(kTapeParameter, setting.tapeValue);
+    for (const ParameterSetting& parameter : setting.parameters) {
+        if (!effect.stringToParameter(parameter.index, parameter.text) ||
+            std::fabs(effect.getParameter(parameter.index) - parameter.value) > 1e-6f) {
+            effect.setParameter(parameter.index, parameter.value);
+        }
     }
-    effect.setParameter(kPowerParameter, setting.powerOn ? 1.0f : 0.0f);
     effect.mainsChanged(true);
 }
 

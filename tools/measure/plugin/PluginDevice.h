@@ -1,5 +1,5 @@
 // The plug-in on the bench: one instance opened through the project's VST host,
-// set to a tape model and a power state, fed the same signal on both inputs.
+// set as one bench setting says, fed the same signal on both inputs.
 // Only the left output is measured; the two sides of a machine share its model.
 #pragma once
 
@@ -7,21 +7,14 @@
 #include <string>
 
 #include "bench/Device.h"
+#include "plugin/BenchSettings.h"
 #include "vsthost/VstHost.h"
 
 namespace measure {
 
-// One configuration of the machine under test.
-struct MachineSetting {
-    std::string name;       // as the report names it
-    std::string key;        // short name for file columns
-    std::string tapeText;   // the "Tape" choice text, set through effString2Parameter
-    float tapeValue = 0.5f; // the same choice as a normalised value, checked after setting
-    bool powerOn = true;
-};
-
-// The three models and the power-off control, in report order.
-const std::vector<MachineSetting>& benchSettings();
+// A host that keeps no record of the plug-in's calls: minutes of audio would
+// record millions of time queries.
+vsthost::HostOptions quietHost();
 
 class PluginDevice : public Device {
 public:

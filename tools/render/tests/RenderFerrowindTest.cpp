@@ -49,9 +49,26 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         const char* assignment;
         const char* hint;
     };
+    // A unit as the display shows it, and a choice by its number, mean the same as without.
+    const ToolRun withUnit = render({"--set", "drive=+6 dB", "--set", "power=0", "--list"});
+    ASSERT_EQ(withUnit.exitCode, 0) << withUnit.err;
+    EXPECT_EQ(withUnit.out, render({"--set", "drive=+6", "--set", "power=off", "--list"}).out);
+
     for (const auto& bad : {Case{"tape=Reel", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
+                            Case{"tape=3", "(or their numbers 0 to 2)"},
                             Case{"speed=15", "the parameters are: volume, drive, tape, power, levell"},
-                            Case{"drive=hot", "-12.0 dB .. +18.0 dB"}}) {
+                            Case{"drive=hot", "-12.0 dB .. +18.0 dB"},
+                            // A number is complete or refused like any other bad value.
+                            Case{"drive=1,5", "-12.0 dB .. +18.0 dB"},
+                            Case{"drive=6abc", "-12.0 dB .. +18.0 dB"},
+                            Case{"drive=0x10", "-12.0 dB .. +18.0 dB"},
+                            // Every numbered choice alike: a switch is a choice of two.
+                            Case{"power=2", "choose one of: Off, On"},
+                            Case{"power=-1", "choose one of: Off, On"},
+                            Case{"power=0.4", "choose one of: Off, On"},
+                            // The plug-in writes its displays.
+                            Case{"hubl=5", "hubl (Hub L) is a display"},
+                            Case{"levell=-6", "The settings are: volume, drive, tape, power"}}) {
         const ToolRun result = render({"--set", bad.assignment, "--list"});
         EXPECT_EQ(result.exitCode, 2) << bad.assignment;
         EXPECT_NE(result.err.find(bad.hint), std::string::npos) << result.err;
@@ -69,6 +86,15 @@ TEST_F(RenderFerrowind, ASavedPresetReproducesTheSameOutput) {
     const Audio direct = readAudio("direct.wav"), preset = readAudio("preset.wav");
     EXPECT_EQ(preset.samples, direct.samples);
     EXPECT_NE(readAudio("default.wav").samples, direct.samples) << "the preset changed nothing";
+}
+
+TEST_F(RenderFerrowind, APresetIsSavedOnlyWhenTheRenderSucceeds) {
+    writeAudio("in.wav", tones(2, 1000));
+    const ToolRun failed = render({"--save-preset", path("warm.fxp"), path("in.wav"), path("no-folder/out.wav")});
+    EXPECT_EQ(failed.exitCode, 5) << failed.err;
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"in.wav"});
+    ASSERT_EQ(render({"--save-preset", path("warm.fxp"), path("in.wav"), path("out.wav")}).exitCode, 0);
+    EXPECT_EQ(folderContents(), (std::vector<std::string>{"in.wav", "out.wav", "warm.fxp"}));
 }
 
 TEST_F(RenderFerrowind, DamagedOrForeignPresetsAreRefused) {

@@ -5,6 +5,7 @@
 #include "RenderError.h"
 #include "RenderOptions.h"
 #include "StateChunkIds.h"
+#include "ValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,10 @@ TEST(ChooseOutputFormat, FollowsTheExtensionThenTheInput) {
         {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac", SampleEncoding::asInput, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
         {SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.aif", SampleEncoding::asInput, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
         {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "out.wav", SampleEncoding::float32, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out.take", SampleEncoding::pcm16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "take", SampleEncoding::pcm16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        // 8-bit samples in the form each container holds without AIFF-C.
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "out.aiff", SampleEncoding::asInput, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, "out.wav", SampleEncoding::asInput, SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
         {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "dir.v2/out", SampleEncoding::asInput, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
         {std::nullopt, "demo.ogg", SampleEncoding::asInput, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         {std::nullopt, "demo.wav", SampleEncoding::asInput, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
@@ -37,6 +41,10 @@ TEST(ChooseOutputFormat, FollowsTheExtensionThenTheInput) {
 
 TEST(ChooseOutputFormat, RefusesWhatNoFileCanHold) {
     EXPECT_THROW(chooseOutputFormat(std::nullopt, "demo", SampleEncoding::asInput), RenderError);
+    // A name that says another type is not given a WAV file under it.
+    for (const char* name : {"song.mp3", "out.txt", "mix.final"})
+        EXPECT_THROW(chooseOutputFormat(SF_FORMAT_WAV | SF_FORMAT_PCM_16, name, SampleEncoding::asInput), RenderError)
+            << name;
     EXPECT_THROW(chooseOutputFormat(std::nullopt, "out.flac", SampleEncoding::float32), RenderError);
     EXPECT_THROW(chooseOutputFormat(std::nullopt, "out.ogg", SampleEncoding::pcm16), RenderError);
 }
@@ -107,6 +115,10 @@ TEST(ParseOptions, RefusesWhatItCannotUse) {
         {"--set"},
         {"--quiet=yes", "out.wav"},
         {"--louder", "out.wav"},
+        // Only --set adds up; a second value would silently win.
+        {"--save-preset", "a.fxp", "--save-preset", "b.fxp"},
+        {"--plugin", "a.so", "--plugin=b.so", "out.wav"},
+        {"--format", "16", "--format", "24", "out.wav"},
     };
     for (const auto& arguments : bad) {
         try {
@@ -116,6 +128,38 @@ TEST(ParseOptions, RefusesWhatItCannotUse) {
             EXPECT_EQ(error.code(), ExitCode::usage);
         }
     }
+}
+
+TEST(NumberText, TakesCompleteNumbersWithTheUnitAsDisplayed) {
+    struct Case {
+        const char* text;
+        const char* unit;
+        std::optional<std::string> number;
+    };
+    const Case cases[] = {
+        {"+6", "dB", "+6"},
+        {"-3.5 dB", "dB", "-3.5"},
+        {" 6dB ", "dB", "6"},
+        {".5", "", ".5"},
+        {"1e-3", "", "1e-3"},
+        {"7 DB", "dB", "7"},
+        {"1,5", "dB", std::nullopt},  // a decimal comma is not read as 1
+        {"6abc", "dB", std::nullopt},
+        {"1e", "", std::nullopt},
+        {"0x10", "", std::nullopt},
+        {"inf", "", std::nullopt},
+        {"nan", "", std::nullopt},
+        {"-", "", std::nullopt},
+        {"", "", std::nullopt},
+        {"6 %", "dB", std::nullopt},
+        {"6 dB", "", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberText(c.text, c.unit), c.number) << "'" << c.text << "'";
+}
+
+TEST(StepNumber, TakesDigitsOnly) {
+    EXPECT_EQ(stepNumber("2"), std::optional<std::size_t>(2));
+    for (const char* text : {"-1", "0.4", "+1", "1e0", " 1", ""}) EXPECT_FALSE(stepNumber(text)) << text;
 }
 
 }  // namespace

@@ -101,8 +101,10 @@ Audio RenderToolFixture::readAudio(const std::string& name) const {
     audio.channels = info.channels;
     audio.sampleRate = info.samplerate;
     audio.format = info.format;
-    audio.samples.resize(std::size_t(info.frames * info.channels));
-    sf_readf_float(file, audio.samples.data(), info.frames);
+    // A file written through a pipe may state no length: read until its end.
+    std::vector<float> block(std::size_t(4096 * info.channels));
+    for (sf_count_t got; (got = sf_readf_float(file, block.data(), 4096)) > 0;)
+        audio.samples.insert(audio.samples.end(), block.begin(), block.begin() + got * info.channels);
     sf_close(file);
     return audio;
 }

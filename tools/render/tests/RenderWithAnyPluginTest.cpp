@@ -87,6 +87,7 @@ TEST_F(RenderWithAnyPlugin, FormatsRoundTrip) {
         {"in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "as-16.flac", "16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3e-5f},
         {"in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "default.flac", nullptr, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1e-6f},
         {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "same.ogg", nullptr, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05f},
+        {"in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "8-bit.aiff", nullptr, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 1e-6f},
     };
     for (const auto& format : cases) {
         SCOPED_TRACE(std::string(format.inputName) + " -> " + format.outputName);
@@ -104,6 +105,10 @@ TEST_F(RenderWithAnyPlugin, FormatsRoundTrip) {
 
         const Audio out = readAudio(format.outputName);
         EXPECT_EQ(out.format, format.expectedFormat);
+        if ((out.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF) {
+            const auto bytes = readBytes(format.outputName);
+            EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "AIFF") << "not plain AIFF";
+        }
         EXPECT_EQ(out.sampleRate, 44100);
         ASSERT_EQ(out.frames(), written.frames());
         float largest = 0.0f;
@@ -119,6 +124,11 @@ TEST_F(RenderWithAnyPlugin, FormatsAFileCannotHoldAreRefusedBeforeAnythingIsWrit
         const ToolRun result = render({"--format", option, path("in.wav"), path(output)});
         EXPECT_EQ(result.exitCode, 2) << output;
         EXPECT_NE(result.err.find("--format"), std::string::npos) << result.err;
+    }
+    for (const char* output : {"song.mp3", "out.txt"}) {
+        const ToolRun result = render({path("in.wav"), path(output)});
+        EXPECT_EQ(result.exitCode, 2) << output;
+        EXPECT_NE(result.err.find(".wav, .aiff, .flac or .ogg"), std::string::npos) << result.err;
     }
     EXPECT_EQ(folderContents(), std::vector<std::string>{"in.wav"});
 }
@@ -179,22 +189,56 @@ TEST_F(RenderWithAnyPlugin, AFailureLeavesAnExistingOutputUntouched) {
     }
 }
 
-TEST_F(RenderWithAnyPlugin, CtrlCDuringARenderKeepsTheOldOutput) {
-    writeAudio("in.wav", tones(2, 30 * 44100));
-    writeBytes("out.wav", {'o', 'l', 'd'});
-    // Single-frame blocks make the render slow enough to be caught in the act.
-    const int tool = start({"--quiet", "--plugin", TOY_PLUGIN, "--block", "1", path("in.wav"), path("out.wav")});
-    ASSERT_GT(tool, 0);
-    const auto rendering = [&] { return folderContents().size() == 3; };  // the hidden temporary file is there
-    for (int wait = 0; wait < 1000 && !rendering(); ++wait) usleep(10000);
-    ASSERT_TRUE(rendering());
-    kill(tool, SIGINT);
+TEST_F(RenderWithAnyPlugin, ACutShortInputIsRefusedSayingHowMuchWasRead) {
+    for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16,
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS}) {
+        Audio in = tones(2, 88200);
+        in.format = format;
+        writeAudio("whole", in);
+        auto bytes = readBytes("whole");
+        bytes.resize(bytes.size() / 2);
+        writeBytes("cut", bytes);
+        SCOPED_TRACE(format);
 
-    const ToolRun result = finish(tool);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
-    EXPECT_EQ(readBytes("out.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-    EXPECT_EQ(folderContents(), (std::vector<std::string>{"in.wav", "out.wav"}));
+        const ToolRun result = render({path("cut"), path("out.wav")});
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+        EXPECT_NE(result.err.find("ends early: only "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(" frames)"), std::string::npos) << result.err;
+        EXPECT_EQ(folderContents(), (std::vector<std::string>{"cut", "whole"}));
+        EXPECT_EQ(render({path("whole"), path("out.wav")}).exitCode, 0) << "the whole file is taken";
+        unlink(path("out.wav").c_str());
+    }
+}
+
+TEST_F(RenderWithAnyPlugin, ClippingInAnIntegerFileIsReportedUnlessQuiet) {
+    Audio in = impulse(2, 1000, 100);
+    in.samples[2 * 500] = 0.5f;
+    writeAudio("in.wav", in);
+    const std::vector<std::string> loud = {"--plugin", TOY_PLUGIN, "--set", "gain=+12"};
+    const auto withFiles = [&](std::vector<std::string> arguments, const char* output) {
+        arguments.push_back(path("in.wav"));
+        arguments.push_back(path(output));
+        return run(arguments);
+    };
+
+    const ToolRun clipped = withFiles(loud, "out16.flac");
+    ASSERT_EQ(clipped.exitCode, 0) << clipped.err;
+    // The impulse in both channels and the half-scale sample in the left one.
+    EXPECT_NE(clipped.err.find("warning: 3 samples"), std::string::npos) << clipped.err;
+    EXPECT_NE(clipped.err.find("peak +12.0 dBFS"), std::string::npos) << clipped.err;
+
+    auto quiet = loud;
+    quiet.push_back("--quiet");
+    EXPECT_EQ(withFiles(quiet, "quiet.flac").err, "");
+    auto asFloat = loud;
+    asFloat.insert(asFloat.end(), {"--format", "float"});
+    EXPECT_EQ(withFiles(asFloat, "float.wav").err, "") << "float samples do not clip";
+}
+
+TEST_F(RenderWithAnyPlugin, VersionIsTheProjectVersion) {
+    const ToolRun result = run({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, std::string("ferrowind-render ") + FERROWIND_VERSION + "\n");
 }
 
 TEST_F(RenderWithAnyPlugin, ALoneExistingFileIsNotOverwrittenByTheDemo) {

@@ -1,0 +1,76 @@
+#include "plugin/BenchSettings.h"
+
+#include <array>
+#include <optional>
+
+namespace measure {
+
+namespace {
+
+struct TapeMachine {
+    const char* name;
+    const char* key;
+    float tapeValue;
+};
+
+constexpr std::array<TapeMachine, 3> kMachines = {{
+    {"Consumer Cassette Deck", "cassette", 0.0f},
+    {"Reference Japanese Tape Deck", "deck", 0.5f},
+    {"Reel-to-Reel", "reel", 1.0f},
+}};
+// The control is the middle machine, switched off.
+constexpr std::size_t kControlMachine = 1;
+
+std::optional<std::int32_t> parameterNamed(vsthost::Effect& plugin, const std::string& name) {
+    for (std::int32_t index = 0; index < plugin.numParams(); ++index)
+        if (plugin.parameterName(index) == name) return index;
+    return std::nullopt;
+}
+
+std::string displayAt(vsthost::Effect& plugin, std::int32_t index, float value) {
+    const float saved = plugin.getParameter(index);
+    plugin.setParameter(index, value);
+    std::string text = plugin.parameterDisplay(index);
+    plugin.setParameter(index, saved);
+    return text;
+}
+
+bool isTapeMachine(vsthost::Effect& plugin, std::int32_t tape) {
+    for (const TapeMachine& machine : kMachines)
+        if (displayAt(plugin, tape, machine.tapeValue) != machine.name) return false;
+    return true;
+}
+
+std::vector<MachineSetting> tapeMachineSettings(std::int32_t tape, std::int32_t power) {
+    const auto setting = [&](const TapeMachine& machine, bool on, std::string name, std::string key) {
+        return MachineSetting{std::move(name), std::move(key),
+                              {{tape, machine.name, machine.tapeValue}, {power, on ? "1" : "0", on ? 1.0f : 0.0f}}};
+    };
+    std::vector<MachineSetting> settings;
+    for (const TapeMachine& machine : kMachines) settings.push_back(setting(machine, true, machine.name, machine.key));
+    settings.push_back(setting(kMachines[kControlMachine], false, "Power off (control)", "off"));
+    return settings;
+}
+
+// "Toy Gain (Gain +0.0 dB)"
+std::string describe(vsthost::Effect& plugin) {
+    std::string name = plugin.effectName();
+    if (name.empty()) name = "the plug-in";
+    std::string parameters;
+    for (std::int32_t index = 0; index < plugin.numParams(); ++index) {
+        parameters += (parameters.empty() ? "" : ", ") + plugin.parameterName(index) + " " +
+                      plugin.parameterDisplay(index);
+    }
+    return parameters.empty() ? name : name + " (" + parameters + ")";
+}
+
+}  // namespace
+
+std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin) {
+    const auto tape = parameterNamed(plugin, "Tape");
+    const auto power = parameterNamed(plugin, "Power");
+    if (tape && power && isTapeMachine(plugin, *tape)) return tapeMachineSettings(*tape, *power);
+    return {MachineSetting{describe(plugin), "plugin", {}}};
+}
+
+}  // namespace measure

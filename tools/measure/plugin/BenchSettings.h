@@ -1,0 +1,37 @@
+// What goes on the bench: the settings of the plug-in that are measured, and
+// the names the report gives them.
+//
+// A tape machine plug-in (a "Tape" parameter whose display names the three
+// machines, and a "Power" switch) is measured as each machine, plus power off as
+// a control. Any other plug-in is measured once, as it loads, and named by its
+// own name and the display of its parameters, so the report never calls a
+// plain gain a cassette deck.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vsthost/VstHost.h"
+
+namespace measure {
+
+// One parameter to set: its text for the plug-in's text entry, and the same
+// value normalised, which is checked after the text and set if they differ.
+struct ParameterSetting {
+    std::int32_t index = 0;
+    std::string text;
+    float value = 0.0f;
+};
+
+// One configuration of the plug-in under test.
+struct MachineSetting {
+    std::string name;  // as the report names it
+    std::string key;   // short name for file columns
+    std::vector<ParameterSetting> parameters;
+};
+
+// In report order. Reads the plug-in's parameters and leaves them as they were.
+std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin);
+
+}  // namespace measure

@@ -1,0 +1,15 @@
+// The length a WAV or AIFF file's header announces.
+//
+// libsndfile trims a cut-short WAV or AIFF file to the samples that are there
+// and says nothing, so the header is read again here to tell a short recording
+// from a damaged one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Frames the header announces; nullopt for other containers, for a length left
+// open (a WAV file streamed through a pipe states 0 or the largest size), and
+// for a header that cannot be read (libsndfile has judged it already).
+std::optional<std::int64_t> declaredFrames(const std::string& path, int format);
