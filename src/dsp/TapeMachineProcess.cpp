@@ -5,6 +5,9 @@
 #include "dsp/StereoSection.h"
 #include "dsp/lanes/StereoDouble.h"
 #include "dsp/lanes/StereoFloat.h"
+#if FERROWIND_HAS_NEON_FORM
+#include "dsp/lanes/NeonFloat4.h"
+#endif
 
 // A run of up to 64 samples goes in three passes: the saturator side (up to
 // de-emphasis) control block by control block, the equaliser cascade over the
@@ -16,7 +19,8 @@
 // operations in the same order as in one pass, while each pass keeps its
 // filter states in registers and its loop free of the others' latency. The
 // double sections run both channels side by side in StereoDouble lanes; the
-// oversampler, the curve and the 16-tap read use Float4.
+// oversampler, the curve, the 16-tap read and the ramps use Lanes: Float4, or
+// on 32-bit ARM NeonFloat4 in the NEON form.
 
 namespace {
 
@@ -40,7 +44,7 @@ constexpr BlockFractions kBlockFractions;
 // y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
 // sample by sample; the oversampler, the curve and the division by the drive
 // run four samples of one channel at a time.
-template <bool kTrebleStage>
+template <class Lanes, bool kTrebleStage>
 void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
               StereoDouble* equalised)
 {
@@ -101,20 +105,20 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     const ShaperLookup curve = m.shaper[m.modelIndex].lookup();
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
         float odd[kBlock], even[kBlock];
-        m.oversampler[c].interpolator.run(count, odd, even);
+        m.oversampler[c].interpolator.run<Lanes>(count, odd, even);
         float* const shapedOdd = m.oversampler[c].decimator.oddInput();
         float* const shapedEven = m.oversampler[c].decimator.evenInput();
         for (int i = 0; i < count; i += 4) {
-            curve.shape(Float4::load(odd + i)).store(shapedOdd + i);
-            curve.shape(Float4::load(even + i)).store(shapedEven + i);
+            curve.shape(Lanes::load(odd + i)).store(shapedOdd + i);
+            curve.shape(Lanes::load(even + i)).store(shapedEven + i);
         }
     }
     float saturated[TapeMachine::kChannels][kBlock];
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
         float* const y = saturated[c];
-        m.oversampler[c].decimator.run(count, y);
+        m.oversampler[c].decimator.run<Lanes>(count, y);
         for (int i = 0; i < count; i += 4)
-            (Float4::load(y + i) / Float4::load(drive + i)).store(y + i);
+            (Lanes::load(y + i) / Lanes::load(drive + i)).store(y + i);
     }
     for (int i = 0; i < count; ++i)
         equalised[i] = StereoDouble(static_cast<double>(saturated[0][i]), static_cast<double>(saturated[1][i]));
@@ -204,7 +208,7 @@ struct PlaybackBlock {
 
 // Splits into two bands with their wobble and dropout gains, adds the hiss,
 // writes the tape delay line and reads it at the wandering position.
-template <bool kHiss>
+template <class Lanes, bool kHiss>
 void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* equalised, float* outL, float* outR)
 {
     const int count = block.count;
@@ -227,11 +231,11 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         std::int32_t write[4];
         for (int k = 0; k < 4; ++k)
             write[k] = (m.writeIndex + i + k) & kDelayLineMask;
-        const Float4 f = Float4::load(kBlockFractions.f + phase + i);
-        const Float4 readPosition = Float4::fromInts(write) - (Float4::both(delayStart) + f * Float4::both(delaySpan));
+        const Lanes f = Lanes::load(kBlockFractions.f + phase + i);
+        const Lanes readPosition = Lanes::fromInts(write) - (Lanes::both(delayStart) + f * Lanes::both(delaySpan));
         locateFractionalDelays(readPosition, taps + i);
-        (Float4::both(lowStart) + f * Float4::both(lowSpan)).store(lowGain + i);
-        (Float4::both(highStart) + f * Float4::both(highSpan)).store(highGain + i);
+        (Lanes::both(lowStart) + f * Lanes::both(lowSpan)).store(lowGain + i);
+        (Lanes::both(highStart) + f * Lanes::both(highSpan)).store(highGain + i);
     }
 
     // Locals, written back at the end: the output stores could alias the
@@ -270,8 +274,8 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         // sample written here.
         m.delayLine[0][write] = sample[0];
         m.delayLine[1][write] = sample[1];
-        sumTrees(fractionalDelayPartialSums(m.interpTable, m.delayLine[0], taps[i]),
-                 fractionalDelayPartialSums(m.interpTable, m.delayLine[1], taps[i]), out[0][i], out[1][i]);
+        sumTrees(fractionalDelayPartialSums<Lanes>(m.interpTable, m.delayLine[0], taps[i]),
+                 fractionalDelayPartialSums<Lanes>(m.interpTable, m.delayLine[1], taps[i]), out[0][i], out[1][i]);
 
         write = (write + 1) & kDelayLineMask;
         if (hissDirection > 0)
@@ -295,7 +299,13 @@ void TapeMachine::process(const float* inL, const float* inR, float* outL, float
         return;
     }
 #endif
-    processBlocks(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+#if FERROWIND_HAS_NEON_FORM
+    if (instructions == InstructionSet::neon && fastestInstructionSet() == InstructionSet::neon && flushingToZero()) {
+        processBlocksNeon(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+        return;
+    }
+#endif
+    processBlocks<Float4>(inL, inR, outL, outR, count, saturatorGain, modulationActive);
 }
 
 #if FERROWIND_HAS_AVX512_FORM
@@ -303,10 +313,19 @@ FERROWIND_AVX512_FORM void TapeMachine::processBlocksAvx512(const float* inL, co
                                                              float* outR, int count, const float* saturatorGain,
                                                              bool modulationActive)
 {
-    processBlocks(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+    processBlocks<Float4>(inL, inR, outL, outR, count, saturatorGain, modulationActive);
 }
 #endif
 
+#if FERROWIND_HAS_NEON_FORM
+FERROWIND_NEON_FORM void TapeMachine::processBlocksNeon(const float* inL, const float* inR, float* outL, float* outR,
+                                                        int count, const float* saturatorGain, bool modulationActive)
+{
+    processBlocks<NeonFloat4>(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+}
+#endif
+
+template <class Lanes>
 void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL, float* outR, int count,
                                 const float* saturatorGain, bool modulationActive)
 {
@@ -325,17 +344,17 @@ void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL,
         const int remaining = count - done;
         if (trebleStage) {
             if (hiss)
-                done += processRun<true, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, true, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                modulationActive);
             else
-                done += processRun<true, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, true, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                 modulationActive);
         } else {
             if (hiss)
-                done += processRun<false, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, false, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                 modulationActive);
             else
-                done += processRun<false, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, false, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                  modulationActive);
         }
     }
@@ -345,7 +364,7 @@ void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL,
 // tick at the start of each, and returns how many. The output may overwrite
 // the input: the first pass reads every sample of the run before the last
 // pass writes any.
-template <bool kTrebleStage, bool kHiss>
+template <class Lanes, bool kTrebleStage, bool kHiss>
 int TapeMachine::processRun(const float* inL, const float* inR, float* outL, float* outR, int count,
                             const float* saturatorGain, bool modulationActive)
 {
@@ -361,7 +380,7 @@ int TapeMachine::processRun(const float* inL, const float* inR, float* outL, flo
         // an earlier call.
         const int n = std::min({kControlBlock - controlPhase, count - length, kRunLength - length});
         blocks[blockCount++] = PlaybackBlock(*this, n);
-        saturate<kTrebleStage>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
+        saturate<Lanes, kTrebleStage>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
         controlPhase = (controlPhase + n) & (kControlBlock - 1);
         length += n;
     } while (!kHiss && length < count && length < kRunLength);
@@ -370,7 +389,7 @@ int TapeMachine::processRun(const float* inL, const float* inR, float* outL, flo
 
     int start = 0;
     for (int b = 0; b < blockCount; ++b) {
-        playBack<kHiss>(*this, blocks[b], equalised + start, outL + start, outR + start);
+        playBack<Lanes, kHiss>(*this, blocks[b], equalised + start, outL + start, outR + start);
         start += blocks[b].count;
     }
     return length;
