@@ -137,52 +137,52 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
          &m.toneState[1][3], &m.toneState[1][4], &m.toneState[1][5], &m.toneState[1][6]},
     };
 
-    // In series, a section's output history is the next one's input history,
-    // so ten pairs of values hold the whole cascade: at boundary b (the input
-    // of section b, the output of section b - 1) the last value and the one
-    // before. Instead of moving every pair each sample, two arrays take turns
-    // at holding the last values.
-    StereoDouble a[kSections + 1], b[kSections + 1];
-    a[0] = StereoDouble(states[0][0]->x1, states[1][0]->x1);
-    b[0] = StereoDouble(states[0][0]->x2, states[1][0]->x2);
+    // Section by section over the whole run: one section's coefficients and
+    // history stay in registers while the run streams through it, where a
+    // sample at a time through all nine would keep reloading them. Each
+    // sample meets the same operations in the same order either way.
     for (int s = 0; s < kSections; ++s) {
-        a[s + 1] = StereoDouble(states[0][s]->y1, states[1][s]->y1);
-        b[s + 1] = StereoDouble(states[0][s]->y2, states[1][s]->y2);
-    }
-
-    // One sample through all sections; the value before last becomes the last.
-    const auto cascade = [&sections](StereoDouble x, StereoDouble* last, StereoDouble* beforeLast) {
-#pragma GCC unroll 9
-        for (int s = 0; s < kSections; ++s) {
-            const StereoDouble y = sections[s].output(x, last[s], beforeLast[s], last[s + 1], beforeLast[s + 1]);
-            beforeLast[s] = x;
-            x = y;
+        const StereoSection section = sections[s];
+        BiquadState& left = *states[0][s];
+        BiquadState& right = *states[1][s];
+        StereoDouble x1(left.x1, right.x1), x2(left.x2, right.x2);
+        StereoDouble y1(left.y1, right.y1), y2(left.y2, right.y2);
+        int i = 0;
+        // Two samples a step, so that the histories take turns instead of moving.
+        for (; i + 1 < count; i += 2) {
+            const StereoDouble xa = equalised[i];
+            const StereoDouble xb = equalised[i + 1];
+            const StereoDouble ya = section.output(xa, x1, x2, y1, y2);
+            const StereoDouble yb = section.output(xb, xa, x1, ya, y1);
+            equalised[i] = ya;
+            equalised[i + 1] = yb;
+            x2 = xa;
+            x1 = xb;
+            y2 = ya;
+            y1 = yb;
         }
-        beforeLast[kSections] = x;
-        return x;
-    };
+        if (i < count) {
+            const StereoDouble x = equalised[i];
+            const StereoDouble y = section.output(x, x1, x2, y1, y2);
+            equalised[i] = y;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+        left.x1 = x1.left();
+        left.x2 = x2.left();
+        left.y1 = y1.left();
+        left.y2 = y2.left();
+        right.x1 = x1.right();
+        right.x2 = x2.right();
+        right.y1 = y1.right();
+        right.y2 = y2.right();
+    }
 
     const StereoDouble outputGain = StereoDouble::both(m.outputGain);
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
-        equalised[i] = cascade(equalised[i], a, b) * outputGain;
-        equalised[i + 1] = cascade(equalised[i + 1], b, a) * outputGain;
-    }
-    const bool odd = i < count;
-    if (odd)
-        equalised[i] = cascade(equalised[i], a, b) * outputGain;
-
-    const StereoDouble* last = odd ? b : a;
-    const StereoDouble* beforeLast = odd ? a : b;
-    for (int s = 0; s < kSections; ++s) {
-        for (int c = 0; c < TapeMachine::kChannels; ++c) {
-            BiquadState& state = *states[c][s];
-            state.x1 = last[s].lane(c);
-            state.x2 = beforeLast[s].lane(c);
-            state.y1 = last[s + 1].lane(c);
-            state.y2 = beforeLast[s + 1].lane(c);
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        equalised[i] = equalised[i] * outputGain;
 }
 
 // What the last pass takes from a control block: where the block starts, its
