@@ -45,11 +45,11 @@ public:
     // scalar comparison does.
     FERROWIND_NEON_LANES NeonFloat4 belowOr(NeonFloat4 limit) const
     {
-        return NeonFloat4(vbslq_f32(vcltq_f32(v, limit.v), v, limit.v));
+        return NeonFloat4(vbslq_f32(greater(limit.v, v), v, limit.v));
     }
     FERROWIND_NEON_LANES NeonFloat4 aboveOr(NeonFloat4 limit) const
     {
-        return NeonFloat4(vbslq_f32(vcgtq_f32(v, limit.v), v, limit.v));
+        return NeonFloat4(vbslq_f32(greater(v, limit.v), v, limit.v));
     }
     FERROWIND_NEON_LANES NeonFloat4 finiteOrZero() const
     {
@@ -67,7 +67,7 @@ public:
     {
         const int32x4_t truncated = vcvtq_s32_f32(v);
         // All ones, read as the integer -1, where the truncation is above v.
-        const uint32x4_t above = vcgtq_f32(vcvtq_f32_s32(truncated), v);
+        const uint32x4_t above = greater(vcvtq_f32_s32(truncated), v);
         const int32x4_t floored = vaddq_s32(truncated, vreinterpretq_s32_u32(above));
         vst1q_s32(index, floored);
         return NeonFloat4(vcvtq_f32_s32(floored));
@@ -104,6 +104,18 @@ public:
 
 private:
     FERROWIND_NEON_LANES explicit NeonFloat4(float32x4_t lanes) : v(lanes) {}
+
+    // a > b lane by lane, all ones where true. Written out because GCC, to
+    // raise the invalid-operation flag for a NaN as an ordered comparison
+    // must (NEON's does not), turns vcgtq_f32 into four VFP comparisons; the
+    // plug-in never reads that flag.
+    FERROWIND_NEON_LANES static uint32x4_t greater(float32x4_t a, float32x4_t b)
+    {
+        uint32x4_t result;
+        asm("vcgt.f32 %q0, %q1, %q2" : "=w"(result) : "w"(a), "w"(b));
+        return result;
+    }
+
     float32x4_t v;
 };
 
