@@ -124,8 +124,8 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
         equalised[i] = StereoDouble(static_cast<double>(saturated[0][i]), static_cast<double>(saturated[1][i]));
 }
 
-// De-emphasis and the playback equaliser, nine sections in series, then the
-// output gain; the result replaces `equalised`.
+// De-emphasis and the playback equaliser, nine sections in series; the result
+// replaces `equalised`. The output gain comes in the last pass.
 void equalise(TapeMachine& m, StereoDouble* equalised, int count)
 {
     constexpr int kSections = TapeMachine::kEqualiserSections;
@@ -179,10 +179,6 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
         right.y1 = y1.right();
         right.y2 = y2.right();
     }
-
-    const StereoDouble outputGain = StereoDouble::both(m.outputGain);
-    for (int i = 0; i < count; ++i)
-        equalised[i] = equalised[i] * outputGain;
 }
 
 // What the last pass takes from a control block: where the block starts, its
@@ -206,8 +202,9 @@ struct PlaybackBlock {
     }
 };
 
-// Splits into two bands with their wobble and dropout gains, adds the hiss,
-// writes the tape delay line and reads it at the wandering position.
+// Applies the output gain to the equaliser's output, splits it into two bands
+// with their wobble and dropout gains, adds the hiss, writes the tape delay
+// line and reads it at the wandering position.
 template <class Lanes, bool kHiss>
 void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* equalised, float* outL, float* outR)
 {
@@ -219,6 +216,7 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
     const float highStart = block.highStart;
     const float highSpan = block.highSpan;
     const float hissScale = static_cast<float>(m.hissAmplitude);
+    const StereoDouble outputGain = StereoDouble::both(m.outputGain);
     StereoOnePoleHighpass split(m.split);  // both channels side by side
     float* const out[TapeMachine::kChannels] = {outL, outR};
     const int phase = block.phase;
@@ -247,7 +245,7 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
     const float hissFadeStepDown = m.hissFadeStepDown;
 
     for (int i = 0; i < count; ++i) {
-        const StereoFloat z = StereoFloat::narrowed(equalised[i]);
+        const StereoFloat z = StereoFloat::narrowed(equalised[i] * outputGain);
         const StereoFloat high = split.step(z);
         const StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
         float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
