@@ -124,27 +124,86 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
         equalised[i] = StereoDouble(static_cast<double>(saturated[0][i]), static_cast<double>(saturated[1][i]));
 }
 
-// De-emphasis and the playback equaliser, nine sections in series; the result
-// replaces `equalised`. The output gain comes in the last pass.
-void equalise(TapeMachine& m, StereoDouble* equalised, int count)
+// The equaliser's section states, per channel in the order the sections run.
+struct EqualiserStates {
+    BiquadState* const section[TapeMachine::kChannels][TapeMachine::kEqualiserSections];
+
+    explicit EqualiserStates(TapeMachine& m)
+        : section{{&m.deEmphasisState[0], &m.dcBlockState[0], &m.toneState[0][0], &m.toneState[0][1],
+                   &m.toneState[0][2], &m.toneState[0][3], &m.toneState[0][4], &m.toneState[0][5],
+                   &m.toneState[0][6]},
+                  {&m.deEmphasisState[1], &m.dcBlockState[1], &m.toneState[1][0], &m.toneState[1][1],
+                   &m.toneState[1][2], &m.toneState[1][3], &m.toneState[1][4], &m.toneState[1][5],
+                   &m.toneState[1][6]}}
+    {
+    }
+};
+
+// The equaliser a sample at a time through all nine sections.
+void equaliseSampleBySample(TapeMachine& m, StereoDouble* equalised, int count)
 {
     constexpr int kSections = TapeMachine::kEqualiserSections;
     const StereoSection* const sections = m.equaliserSections;
-    BiquadState* const states[TapeMachine::kChannels][kSections] = {
-        {&m.deEmphasisState[0], &m.dcBlockState[0], &m.toneState[0][0], &m.toneState[0][1], &m.toneState[0][2],
-         &m.toneState[0][3], &m.toneState[0][4], &m.toneState[0][5], &m.toneState[0][6]},
-        {&m.deEmphasisState[1], &m.dcBlockState[1], &m.toneState[1][0], &m.toneState[1][1], &m.toneState[1][2],
-         &m.toneState[1][3], &m.toneState[1][4], &m.toneState[1][5], &m.toneState[1][6]},
+    const EqualiserStates states(m);
+
+    // In series, a section's output history is the next one's input history,
+    // so ten pairs of values hold the whole cascade: at boundary b (the input
+    // of section b, the output of section b - 1) the last value and the one
+    // before. Instead of moving every pair each sample, two arrays take turns
+    // at holding the last values.
+    StereoDouble a[kSections + 1], b[kSections + 1];
+    a[0] = StereoDouble(states.section[0][0]->x1, states.section[1][0]->x1);
+    b[0] = StereoDouble(states.section[0][0]->x2, states.section[1][0]->x2);
+    for (int s = 0; s < kSections; ++s) {
+        a[s + 1] = StereoDouble(states.section[0][s]->y1, states.section[1][s]->y1);
+        b[s + 1] = StereoDouble(states.section[0][s]->y2, states.section[1][s]->y2);
+    }
+
+    // One sample through all sections; the value before last becomes the last.
+    const auto cascade = [&sections](StereoDouble x, StereoDouble* last, StereoDouble* beforeLast) {
+#pragma GCC unroll 9
+        for (int s = 0; s < kSections; ++s) {
+            const StereoDouble y = sections[s].output(x, last[s], beforeLast[s], last[s + 1], beforeLast[s + 1]);
+            beforeLast[s] = x;
+            x = y;
+        }
+        beforeLast[kSections] = x;
+        return x;
     };
 
-    // Section by section over the whole run: one section's coefficients and
-    // history stay in registers while the run streams through it, where a
-    // sample at a time through all nine would keep reloading them. Each
-    // sample meets the same operations in the same order either way.
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        equalised[i] = cascade(equalised[i], a, b);
+        equalised[i + 1] = cascade(equalised[i + 1], b, a);
+    }
+    const bool odd = i < count;
+    if (odd)
+        equalised[i] = cascade(equalised[i], a, b);
+
+    const StereoDouble* last = odd ? b : a;
+    const StereoDouble* beforeLast = odd ? a : b;
+    for (int s = 0; s < kSections; ++s) {
+        for (int c = 0; c < TapeMachine::kChannels; ++c) {
+            BiquadState& state = *states.section[c][s];
+            state.x1 = last[s].lane(c);
+            state.x2 = beforeLast[s].lane(c);
+            state.y1 = last[s + 1].lane(c);
+            state.y2 = beforeLast[s + 1].lane(c);
+        }
+    }
+}
+
+// The equaliser a section at a time over the whole run.
+void equaliseSectionBySection(TapeMachine& m, StereoDouble* equalised, int count)
+{
+    constexpr int kSections = TapeMachine::kEqualiserSections;
+    const StereoSection* const sections = m.equaliserSections;
+    const EqualiserStates states(m);
+
     for (int s = 0; s < kSections; ++s) {
         const StereoSection section = sections[s];
-        BiquadState& left = *states[0][s];
-        BiquadState& right = *states[1][s];
+        BiquadState& left = *states.section[0][s];
+        BiquadState& right = *states.section[1][s];
         StereoDouble x1(left.x1, right.x1), x2(left.x2, right.x2);
         StereoDouble y1(left.y1, right.y1), y2(left.y2, right.y2);
         int i = 0;
@@ -179,6 +238,29 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
         right.y1 = y1.right();
         right.y2 = y2.right();
     }
+}
+
+// De-emphasis and the playback equaliser, nine sections in series; the result
+// replaces `equalised`. The output gain comes in the last pass. Every sample
+// meets the same operations in the same order in either order of work; which
+// costs less depends on the registers. A sample at a time through all nine
+// sections keeps the cascade's histories in registers on x86_64 (and most
+// coefficients in the AVX-512 form). On ARM they do not fit with the
+// coefficients and were reloaded and stored every sample, most of all by
+// armhf's scalar doubles; a section at a time keeps one section's
+// coefficients and histories in registers while the run streams through it.
+#if defined(__x86_64__)
+constexpr bool kEqualiseSampleBySample = true;
+#else
+constexpr bool kEqualiseSampleBySample = false;
+#endif
+
+void equalise(TapeMachine& m, StereoDouble* equalised, int count)
+{
+    if constexpr (kEqualiseSampleBySample)
+        equaliseSampleBySample(m, equalised, count);
+    else
+        equaliseSectionBySection(m, equalised, count);
 }
 
 // What the last pass takes from a control block: where the block starts, its
