@@ -32,13 +32,13 @@ constexpr double kDetectorAtRest = 1e-14;
 // all clear (either zero, or a denormal of either sign). A NaN or infinity has
 // them all set. So a run of samples is zero when the exponent bits of their bit
 // patterns ORed together are. A sleeping engine does little else per block than
-// this scan, so it tests sixteen frames at a time, as the widest words the
+// this scan, so it tests a run of frames at a time, in the widest words the
 // processor has, and a block with signal stops at its first run.
-constexpr std::int32_t kRun = 16;
 constexpr std::uint64_t kExponentBits = 0x7f8000007f800000u;
 
-// A run in 64-bit words of two floats.
+// Sixteen frames in 64-bit words of two floats.
 struct WordRuns {
+    static constexpr std::int32_t kRun = 16;
     static bool zero(const float* left, const float* right) {
         std::uint64_t words[kRun];
         std::memcpy(words, left, sizeof words / 2);
@@ -51,13 +51,17 @@ struct WordRuns {
 };
 
 #if defined(__aarch64__) || FERROWIND_HAS_NEON_FORM
-// A run in 128-bit NEON words of four floats; on 32-bit ARM only inside a
-// FERROWIND_NEON_FORM function.
+// Thirty-two frames in 128-bit NEON words of four floats; on 32-bit ARM only
+// inside a FERROWIND_NEON_FORM function.
 struct NeonRuns {
+    static constexpr std::int32_t kRun = 32;
     FERROWIND_NEON_RUNS static uint32x4_t bits(const float* p) { return vreinterpretq_u32_f32(vld1q_f32(p)); }
+    // The OR of sixteen floats.
+    FERROWIND_NEON_RUNS static uint32x4_t any16(const float* p) {
+        return vorrq_u32(vorrq_u32(bits(p), bits(p + 4)), vorrq_u32(bits(p + 8), bits(p + 12)));
+    }
     FERROWIND_NEON_RUNS static bool zero(const float* left, const float* right) {
-        uint32x4_t any = vorrq_u32(vorrq_u32(bits(left), bits(left + 4)), vorrq_u32(bits(left + 8), bits(left + 12)));
-        any = vorrq_u32(any, vorrq_u32(vorrq_u32(bits(right), bits(right + 4)), vorrq_u32(bits(right + 8), bits(right + 12))));
+        uint32x4_t any = vorrq_u32(vorrq_u32(any16(left), any16(left + 16)), vorrq_u32(any16(right), any16(right + 16)));
         any = vandq_u32(any, vdupq_n_u32(static_cast<std::uint32_t>(kExponentBits)));
         const uint32x2_t half = vorr_u32(vget_low_u32(any), vget_high_u32(any));
         return (vget_lane_u32(half, 0) | vget_lane_u32(half, 1)) == 0;
@@ -68,7 +72,7 @@ struct NeonRuns {
 template <class Runs>
 bool allDigitalZeroIn(const float* left, const float* right, std::int32_t n) {
     std::int32_t i = 0;
-    for (; i + kRun <= n; i += kRun)
+    for (; i + Runs::kRun <= n; i += Runs::kRun)
         if (!Runs::zero(left + i, right + i)) return false;
     std::uint32_t any = 0;
     for (; i < n; ++i) {
