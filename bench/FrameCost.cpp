@@ -1,11 +1,15 @@
 // Runs a fixed number of stereo frames and exits, for instruction counts under
-// valgrind --tool=callgrind (scripts/callgrind-bench). Start-up costs the same
-// for any frame count, so the difference of two runs divided by the difference
-// of their frame counts is the cost of one frame.
+// valgrind --tool=callgrind (scripts/callgrind-bench) and under qemu
+// (scripts/arm-cost). Start-up costs the same for any frame count, so the
+// difference of two runs divided by the difference of their frame counts is
+// the cost of one frame.
 //
-//   ferrowind-frame-cost machine MODEL RATE BLOCK FRAMES   TapeMachine::process
-//   ferrowind-frame-cost plugin  MODEL RATE BLOCK FRAMES   processReplacing of ferrowind.so
-//   ferrowind-frame-cost asleep  MODEL RATE BLOCK FRAMES   the same, silence after the engine slept
+//   ferrowind-frame-cost machine   MODEL RATE BLOCK FRAMES   TapeMachine::process
+//   ferrowind-frame-cost plugin    MODEL RATE BLOCK FRAMES   processReplacing of ferrowind.so
+//   ferrowind-frame-cost asleep    MODEL RATE BLOCK FRAMES   the same, silence after the engine slept
+//   ferrowind-frame-cost crossfade MODEL RATE BLOCK FRAMES   the same, the model switched between MODEL
+//                                                            and the next one every 2048 frames, so
+//                                                            both machines run for most of each stretch
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +45,15 @@ int runMachine(int model, double rate, int block, long frames, const Programme& 
     return 0;
 }
 
-int runPlugin(int model, double rate, int block, long frames, const Programme& programme, bool asleep)
+enum class PluginRun { awake, asleep, crossfade };
+
+// Frames between model changes in a crossfade run: a little more than the
+// hold and the 30 ms ramp at 48 kHz, as in the crossfade benchmark.
+constexpr long kCrossfadeStretch = 2048;
+
+int runPlugin(int model, double rate, int block, long frames, const Programme& programme, PluginRun kind)
 {
+    const bool asleep = kind == PluginRun::asleep;
     auto library = vsthost::Library::open(FERROWIND_PLUGIN_PATH);
     vsthost::Effect effect(library, vsthost::HostOptions{kVstVersion, false});
     effect.setSampleRate(static_cast<float>(rate));
@@ -61,9 +72,15 @@ int runPlugin(int model, double rate, int block, long frames, const Programme& p
             run(silence.data(), silence.data());
     float check = 0.0f;
     std::size_t position = 0;
+    bool switched = false;
     for (long done = 0; done < frames; done += block) {
         if (position + static_cast<std::size_t>(block) > programme.size())
             position = 0;
+        if (kind == PluginRun::crossfade && done % kCrossfadeStretch == 0) {
+            switched = !switched;
+            const int next = switched ? (model + 1) % 3 : model;
+            effect.setParameter(2, static_cast<float>(next) * 0.5f);
+        }
         if (asleep)
             run(silence.data(), silence.data());
         else
@@ -80,7 +97,7 @@ int runPlugin(int model, double rate, int block, long frames, const Programme& p
 int main(int argc, char** argv)
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s machine|plugin|asleep MODEL RATE BLOCK FRAMES\n", argv[0]);
+        std::fprintf(stderr, "usage: %s machine|plugin|asleep|crossfade MODEL RATE BLOCK FRAMES\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -91,5 +108,8 @@ int main(int argc, char** argv)
     const Programme programme(rate);
     if (mode == "machine")
         return runMachine(model, rate, block, frames, programme);
-    return runPlugin(model, rate, block, frames, programme, mode == "asleep");
+    const PluginRun kind = mode == "asleep"      ? PluginRun::asleep
+                           : mode == "crossfade" ? PluginRun::crossfade
+                                                 : PluginRun::awake;
+    return runPlugin(model, rate, block, frames, programme, kind);
 }

@@ -45,11 +45,13 @@ inline FractionalDelayTap locateFractionalDelay(float position)
 }
 
 // Four reads located at once, each lane with the operations of the single form.
-inline void locateFractionalDelays(Float4 position, FractionalDelayTap* taps)
+// Lanes: Float4 or another type with its interface.
+template <class Lanes = Float4>
+inline void locateFractionalDelays(Lanes position, FractionalDelayTap* taps)
 {
     std::int32_t floor[4], row[4];
-    const Float4 floored = position.floor(floor);
-    ((position - floored) * Float4::both(256.0f) + Float4::both(0.5f)).truncate(row);
+    const Lanes floored = position.floor(floor);
+    ((position - floored) * Lanes::both(256.0f) + Lanes::both(0.5f)).truncate(row);
     for (int k = 0; k < 4; ++k)
         taps[k] = locatedTap(floor[k], row[k]);
 }
@@ -58,7 +60,8 @@ inline void locateFractionalDelays(Float4 position, FractionalDelayTap* taps)
 // line[start + j], added as a tree, the same as the half-band sums:
 // acc[j] = (p[j] + p[j+4]) + (p[j+8] + p[j+12]); sumTree of the result,
 // (acc0 + acc1) + (acc2 + acc3), is the read.
-inline Float4 fractionalDelayPartialSums(const InterpTable& table, const DelayLine& line, FractionalDelayTap tap)
+template <class Lanes = Float4>
+inline Lanes fractionalDelayPartialSums(const InterpTable& table, const DelayLine& line, FractionalDelayTap tap)
 {
     const float* weights = table[tap.row];
     const float* taps = line + tap.start;
@@ -70,7 +73,7 @@ inline Float4 fractionalDelayPartialSums(const InterpTable& table, const DelayLi
         taps = wrapped;
     }
     // Lane j of product(m) is the term 4m + j.
-    const auto product = [weights, taps](int m) { return Float4::load(weights + 4 * m) * Float4::load(taps + 4 * m); };
+    const auto product = [weights, taps](int m) { return Lanes::load(weights + 4 * m) * Lanes::load(taps + 4 * m); };
     return (product(0) + product(1)) + (product(2) + product(3));
 }
 

@@ -39,11 +39,13 @@ struct HalfbandLanes {
 
     // Four neighbouring outputs of the symmetric sum over k = 0..15 of
     // c[k] * (x[n - k] + x[n - 31 + k]), where lane j has x[n] = newest[j],
-    // each added in the tree order above.
-    Float4 symmetricSums(const float* newest) const
+    // each added in the tree order above. Lanes: Float4 or another type with
+    // its interface.
+    template <class Lanes = Float4>
+    Lanes symmetricSums(const float* newest) const
     {
         const auto p = [this, newest](int k) {
-            return Float4::load(c[k]) * (Float4::load(newest - k) + Float4::load(newest - (kHalfbandTaps - 1) + k));
+            return Lanes::load(c[k]) * (Lanes::load(newest - k) + Lanes::load(newest - (kHalfbandTaps - 1) + k));
         };
         const auto acc = [&p](int j) { return (p(j) + p(j + 4)) + (p(j + 8) + p(j + 12)); };
         return (acc(0) + acc(1)) + (acc(2) + acc(3));
@@ -62,6 +64,7 @@ struct HalfbandInterpolator {
 
     // For input x[n]: odd[i] lies half way between x[n-16] and x[n-15] (first
     // in time) and is 2 * the symmetric sum; even[i] is x[n-15].
+    template <class Lanes = Float4>
     void run(int count, float* odd, float* even);
 
 private:
@@ -81,6 +84,7 @@ struct HalfbandDecimator {
     float* evenInput() { return evenHistory.block(); }
 
     // y[n] = 0.5 * e[n-16] + the symmetric sum over o[n] .. o[n-31].
+    template <class Lanes = Float4>
     void run(int count, float* out);
 
 private:
@@ -90,22 +94,25 @@ private:
 };
 
 // Defined here so that each compiled form of the tape path's loop inlines them.
+// Lanes: Float4, or another type with its interface.
+template <class Lanes>
 inline void HalfbandInterpolator::run(int count, float* odd, float* even)
 {
     const float* x = history.block();
     for (int i = 0; i < count; i += 4) {
-        (Float4::both(2.0f) * taps.symmetricSums(x + i)).store(odd + i);
-        Float4::load(x + i - (kHalfbandHalf - 1)).store(even + i);
+        (Lanes::both(2.0f) * taps.symmetricSums<Lanes>(x + i)).store(odd + i);
+        Lanes::load(x + i - (kHalfbandHalf - 1)).store(even + i);
     }
     history.advance(count);
 }
 
+template <class Lanes>
 inline void HalfbandDecimator::run(int count, float* out)
 {
     const float* o = oddHistory.block();
     const float* e = evenHistory.block();
     for (int i = 0; i < count; i += 4)
-        (Float4::both(0.5f) * Float4::load(e + i - kHalfbandHalf) + taps.symmetricSums(o + i)).store(out + i);
+        (Lanes::both(0.5f) * Lanes::load(e + i - kHalfbandHalf) + taps.symmetricSums<Lanes>(o + i)).store(out + i);
     oddHistory.advance(count);
     evenHistory.advance(count);
 }

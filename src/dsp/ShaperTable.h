@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "dsp/lanes/Float4.h"
 #include "dsp/TapeModel.h"
@@ -20,10 +21,12 @@ public:
     }
 
     // Soft limiter towards +-1/drive, then odd (a*y*|y|) and even (b*y*y) terms.
-    // The Float4 form shapes four inputs at once with the same operations per
-    // lane, so each lane gives the bits of the float form.
+    // The lane forms (Float4, or another type with its interface) shape four
+    // inputs at once with the same operations per lane, so each lane gives the
+    // bits of the float form.
     float shape(float x) const { return shapeLanes<float>(x); }
-    Float4 shape(Float4 x) const { return shapeLanes<Float4>(x); }
+    template <class Lanes>
+    Lanes shape(Lanes x) const { return shapeLanes<Lanes>(x); }
 
 private:
     // One body for both forms; the helpers below differ only in type.
@@ -47,35 +50,40 @@ private:
     }
 
     template <typename Value>
-    static Value broadcast(float value);
+    static Value broadcast(float value)
+    {
+        if constexpr (std::is_same_v<Value, float>)
+            return value;
+        else
+            return Value::both(value);
+    }
     void gather(const std::int32_t* i, float& c0, float& slope) const
     {
         c0 = segments_[2 * i[0]];
         slope = segments_[2 * i[0] + 1];
     }
-    void gather(const std::int32_t* i, Float4& c0, Float4& slope) const { Float4::gatherPairs(segments_, i, c0, slope); }
+    template <class Lanes>
+    void gather(const std::int32_t* i, Lanes& c0, Lanes& slope) const { Lanes::gatherPairs(segments_, i, c0, slope); }
 
     static float magnitude(float x) { return std::fabs(x); }
-    static Float4 magnitude(Float4 x) { return abs(x); }
+    template <class Lanes>
+    static Lanes magnitude(Lanes x) { return abs(x); }
     static float belowOne(float r) { return r < 1.0f ? r : 1.0f; }
-    static Float4 belowOne(Float4 r) { return r.belowOr(Float4::both(1.0f)); }
+    template <class Lanes>
+    static Lanes belowOne(Lanes r) { return r.belowOr(Lanes::both(1.0f)); }
     static float truncated(float pos, std::int32_t* i)
     {
         i[0] = static_cast<std::int32_t>(pos);
         return static_cast<float>(i[0]);
     }
-    static Float4 truncated(Float4 pos, std::int32_t* i) { return pos.truncate(i); }
+    template <class Lanes>
+    static Lanes truncated(Lanes pos, std::int32_t* i) { return pos.truncate(i); }
 
     const float* segments_;
     float drive_;
     float even_;
     float odd_;
 };
-
-template <>
-inline float ShaperLookup::broadcast<float>(float value) { return value; }
-template <>
-inline Float4 ShaperLookup::broadcast<Float4>(float value) { return Float4::both(value); }
 
 // The saturation curve of one model, tabulated once: curve[i] holds
 // (1 + u^p)^(-1/p) at u = r/(1 - r), r = i/2048, so that the per-sample lookup

@@ -130,7 +130,8 @@ struct TapeMachine {
     std::int32_t controlPhase = 0;  // 0..15
 
     // The compiled form process() runs; one this processor lacks runs as the
-    // baseline. The output is the same in every form.
+    // baseline, and so does the NEON form while flush-to-zero is off. The
+    // output is the same in every form.
     InstructionSet instructions = fastestInstructionSet();
 
     // Sets up everything that depends on the rate (> 1000 Hz), then
@@ -162,15 +163,21 @@ private:
     // stage (hfDepth != 0).
     float trebleGainAt(double levelDb) const;
 
-    // process() in the baseline form and, on x86_64, in the AVX-512 form.
+    // process() with the float stages in Lanes (Float4 in the baseline form),
+    // and its entries for the other forms: AVX-512 on x86_64, NEON on 32-bit ARM.
+    template <class Lanes>
     void processBlocks(const float* inL, const float* inR, float* outL, float* outR, int count,
                        const float* saturatorGain, bool modulationActive);
 #if FERROWIND_HAS_AVX512_FORM
     void processBlocksAvx512(const float* inL, const float* inR, float* outL, float* outR, int count,
                              const float* saturatorGain, bool modulationActive);
 #endif
+#if FERROWIND_HAS_NEON_FORM
+    void processBlocksNeon(const float* inL, const float* inR, float* outL, float* outR, int count,
+                           const float* saturatorGain, bool modulationActive);
+#endif
 
-    template <bool kTrebleStage, bool kHiss>
+    template <class Lanes, bool kTrebleStage, bool kHiss>
     int processRun(const float* inL, const float* inR, float* outL, float* outR, int count,
                    const float* saturatorGain, bool modulationActive);
 };

@@ -5,6 +5,9 @@
 #include "dsp/StereoSection.h"
 #include "dsp/lanes/StereoDouble.h"
 #include "dsp/lanes/StereoFloat.h"
+#if FERROWIND_HAS_NEON_FORM
+#include "dsp/lanes/NeonFloat4.h"
+#endif
 
 // A run of up to 64 samples goes in three passes: the saturator side (up to
 // de-emphasis) control block by control block, the equaliser cascade over the
@@ -16,7 +19,8 @@
 // operations in the same order as in one pass, while each pass keeps its
 // filter states in registers and its loop free of the others' latency. The
 // double sections run both channels side by side in StereoDouble lanes; the
-// oversampler, the curve and the 16-tap read use Float4.
+// oversampler, the curve, the 16-tap read and the ramps use Lanes: Float4, or
+// on 32-bit ARM NeonFloat4 in the NEON form.
 
 namespace {
 
@@ -40,7 +44,7 @@ constexpr BlockFractions kBlockFractions;
 // y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
 // sample by sample; the oversampler, the curve and the division by the drive
 // run four samples of one channel at a time.
-template <bool kTrebleStage>
+template <class Lanes, bool kTrebleStage>
 void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
               StereoDouble* equalised)
 {
@@ -101,37 +105,46 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     const ShaperLookup curve = m.shaper[m.modelIndex].lookup();
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
         float odd[kBlock], even[kBlock];
-        m.oversampler[c].interpolator.run(count, odd, even);
+        m.oversampler[c].interpolator.run<Lanes>(count, odd, even);
         float* const shapedOdd = m.oversampler[c].decimator.oddInput();
         float* const shapedEven = m.oversampler[c].decimator.evenInput();
         for (int i = 0; i < count; i += 4) {
-            curve.shape(Float4::load(odd + i)).store(shapedOdd + i);
-            curve.shape(Float4::load(even + i)).store(shapedEven + i);
+            curve.shape(Lanes::load(odd + i)).store(shapedOdd + i);
+            curve.shape(Lanes::load(even + i)).store(shapedEven + i);
         }
     }
     float saturated[TapeMachine::kChannels][kBlock];
     for (int c = 0; c < TapeMachine::kChannels; ++c) {
         float* const y = saturated[c];
-        m.oversampler[c].decimator.run(count, y);
+        m.oversampler[c].decimator.run<Lanes>(count, y);
         for (int i = 0; i < count; i += 4)
-            (Float4::load(y + i) / Float4::load(drive + i)).store(y + i);
+            (Lanes::load(y + i) / Lanes::load(drive + i)).store(y + i);
     }
     for (int i = 0; i < count; ++i)
         equalised[i] = StereoDouble(static_cast<double>(saturated[0][i]), static_cast<double>(saturated[1][i]));
 }
 
-// De-emphasis and the playback equaliser, nine sections in series, then the
-// output gain; the result replaces `equalised`.
-void equalise(TapeMachine& m, StereoDouble* equalised, int count)
+// The equaliser's section states, per channel in the order the sections run.
+struct EqualiserStates {
+    BiquadState* const section[TapeMachine::kChannels][TapeMachine::kEqualiserSections];
+
+    explicit EqualiserStates(TapeMachine& m)
+        : section{{&m.deEmphasisState[0], &m.dcBlockState[0], &m.toneState[0][0], &m.toneState[0][1],
+                   &m.toneState[0][2], &m.toneState[0][3], &m.toneState[0][4], &m.toneState[0][5],
+                   &m.toneState[0][6]},
+                  {&m.deEmphasisState[1], &m.dcBlockState[1], &m.toneState[1][0], &m.toneState[1][1],
+                   &m.toneState[1][2], &m.toneState[1][3], &m.toneState[1][4], &m.toneState[1][5],
+                   &m.toneState[1][6]}}
+    {
+    }
+};
+
+// The equaliser a sample at a time through all nine sections.
+void equaliseSampleBySample(TapeMachine& m, StereoDouble* equalised, int count)
 {
     constexpr int kSections = TapeMachine::kEqualiserSections;
     const StereoSection* const sections = m.equaliserSections;
-    BiquadState* const states[TapeMachine::kChannels][kSections] = {
-        {&m.deEmphasisState[0], &m.dcBlockState[0], &m.toneState[0][0], &m.toneState[0][1], &m.toneState[0][2],
-         &m.toneState[0][3], &m.toneState[0][4], &m.toneState[0][5], &m.toneState[0][6]},
-        {&m.deEmphasisState[1], &m.dcBlockState[1], &m.toneState[1][0], &m.toneState[1][1], &m.toneState[1][2],
-         &m.toneState[1][3], &m.toneState[1][4], &m.toneState[1][5], &m.toneState[1][6]},
-    };
+    const EqualiserStates states(m);
 
     // In series, a section's output history is the next one's input history,
     // so ten pairs of values hold the whole cascade: at boundary b (the input
@@ -139,11 +152,11 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
     // before. Instead of moving every pair each sample, two arrays take turns
     // at holding the last values.
     StereoDouble a[kSections + 1], b[kSections + 1];
-    a[0] = StereoDouble(states[0][0]->x1, states[1][0]->x1);
-    b[0] = StereoDouble(states[0][0]->x2, states[1][0]->x2);
+    a[0] = StereoDouble(states.section[0][0]->x1, states.section[1][0]->x1);
+    b[0] = StereoDouble(states.section[0][0]->x2, states.section[1][0]->x2);
     for (int s = 0; s < kSections; ++s) {
-        a[s + 1] = StereoDouble(states[0][s]->y1, states[1][s]->y1);
-        b[s + 1] = StereoDouble(states[0][s]->y2, states[1][s]->y2);
+        a[s + 1] = StereoDouble(states.section[0][s]->y1, states.section[1][s]->y1);
+        b[s + 1] = StereoDouble(states.section[0][s]->y2, states.section[1][s]->y2);
     }
 
     // One sample through all sections; the value before last becomes the last.
@@ -158,27 +171,96 @@ void equalise(TapeMachine& m, StereoDouble* equalised, int count)
         return x;
     };
 
-    const StereoDouble outputGain = StereoDouble::both(m.outputGain);
     int i = 0;
     for (; i + 1 < count; i += 2) {
-        equalised[i] = cascade(equalised[i], a, b) * outputGain;
-        equalised[i + 1] = cascade(equalised[i + 1], b, a) * outputGain;
+        equalised[i] = cascade(equalised[i], a, b);
+        equalised[i + 1] = cascade(equalised[i + 1], b, a);
     }
     const bool odd = i < count;
     if (odd)
-        equalised[i] = cascade(equalised[i], a, b) * outputGain;
+        equalised[i] = cascade(equalised[i], a, b);
 
     const StereoDouble* last = odd ? b : a;
     const StereoDouble* beforeLast = odd ? a : b;
     for (int s = 0; s < kSections; ++s) {
         for (int c = 0; c < TapeMachine::kChannels; ++c) {
-            BiquadState& state = *states[c][s];
+            BiquadState& state = *states.section[c][s];
             state.x1 = last[s].lane(c);
             state.x2 = beforeLast[s].lane(c);
             state.y1 = last[s + 1].lane(c);
             state.y2 = beforeLast[s + 1].lane(c);
         }
     }
+}
+
+// The equaliser a section at a time over the whole run.
+void equaliseSectionBySection(TapeMachine& m, StereoDouble* equalised, int count)
+{
+    constexpr int kSections = TapeMachine::kEqualiserSections;
+    const StereoSection* const sections = m.equaliserSections;
+    const EqualiserStates states(m);
+
+    for (int s = 0; s < kSections; ++s) {
+        const StereoSection section = sections[s];
+        BiquadState& left = *states.section[0][s];
+        BiquadState& right = *states.section[1][s];
+        StereoDouble x1(left.x1, right.x1), x2(left.x2, right.x2);
+        StereoDouble y1(left.y1, right.y1), y2(left.y2, right.y2);
+        int i = 0;
+        // Two samples a step, so that the histories take turns instead of moving.
+        for (; i + 1 < count; i += 2) {
+            const StereoDouble xa = equalised[i];
+            const StereoDouble xb = equalised[i + 1];
+            const StereoDouble ya = section.output(xa, x1, x2, y1, y2);
+            const StereoDouble yb = section.output(xb, xa, x1, ya, y1);
+            equalised[i] = ya;
+            equalised[i + 1] = yb;
+            x2 = xa;
+            x1 = xb;
+            y2 = ya;
+            y1 = yb;
+        }
+        if (i < count) {
+            const StereoDouble x = equalised[i];
+            const StereoDouble y = section.output(x, x1, x2, y1, y2);
+            equalised[i] = y;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+        left.x1 = x1.left();
+        left.x2 = x2.left();
+        left.y1 = y1.left();
+        left.y2 = y2.left();
+        right.x1 = x1.right();
+        right.x2 = x2.right();
+        right.y1 = y1.right();
+        right.y2 = y2.right();
+    }
+}
+
+// De-emphasis and the playback equaliser, nine sections in series; the result
+// replaces `equalised`. The output gain comes in the last pass. Every sample
+// meets the same operations in the same order in either order of work; which
+// costs less depends on the registers. A sample at a time through all nine
+// sections keeps the cascade's histories in registers on x86_64 (and most
+// coefficients in the AVX-512 form). On ARM they do not fit with the
+// coefficients and were reloaded and stored every sample, most of all by
+// armhf's scalar doubles; a section at a time keeps one section's
+// coefficients and histories in registers while the run streams through it.
+#if defined(__x86_64__)
+constexpr bool kEqualiseSampleBySample = true;
+#else
+constexpr bool kEqualiseSampleBySample = false;
+#endif
+
+void equalise(TapeMachine& m, StereoDouble* equalised, int count)
+{
+    if constexpr (kEqualiseSampleBySample)
+        equaliseSampleBySample(m, equalised, count);
+    else
+        equaliseSectionBySection(m, equalised, count);
 }
 
 // What the last pass takes from a control block: where the block starts, its
@@ -202,9 +284,10 @@ struct PlaybackBlock {
     }
 };
 
-// Splits into two bands with their wobble and dropout gains, adds the hiss,
-// writes the tape delay line and reads it at the wandering position.
-template <bool kHiss>
+// Applies the output gain to the equaliser's output, splits it into two bands
+// with their wobble and dropout gains, adds the hiss, writes the tape delay
+// line and reads it at the wandering position.
+template <class Lanes, bool kHiss>
 void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* equalised, float* outL, float* outR)
 {
     const int count = block.count;
@@ -215,6 +298,7 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
     const float highStart = block.highStart;
     const float highSpan = block.highSpan;
     const float hissScale = static_cast<float>(m.hissAmplitude);
+    const StereoDouble outputGain = StereoDouble::both(m.outputGain);
     StereoOnePoleHighpass split(m.split);  // both channels side by side
     float* const out[TapeMachine::kChannels] = {outL, outR};
     const int phase = block.phase;
@@ -227,11 +311,11 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         std::int32_t write[4];
         for (int k = 0; k < 4; ++k)
             write[k] = (m.writeIndex + i + k) & kDelayLineMask;
-        const Float4 f = Float4::load(kBlockFractions.f + phase + i);
-        const Float4 readPosition = Float4::fromInts(write) - (Float4::both(delayStart) + f * Float4::both(delaySpan));
+        const Lanes f = Lanes::load(kBlockFractions.f + phase + i);
+        const Lanes readPosition = Lanes::fromInts(write) - (Lanes::both(delayStart) + f * Lanes::both(delaySpan));
         locateFractionalDelays(readPosition, taps + i);
-        (Float4::both(lowStart) + f * Float4::both(lowSpan)).store(lowGain + i);
-        (Float4::both(highStart) + f * Float4::both(highSpan)).store(highGain + i);
+        (Lanes::both(lowStart) + f * Lanes::both(lowSpan)).store(lowGain + i);
+        (Lanes::both(highStart) + f * Lanes::both(highSpan)).store(highGain + i);
     }
 
     // Locals, written back at the end: the output stores could alias the
@@ -243,7 +327,7 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
     const float hissFadeStepDown = m.hissFadeStepDown;
 
     for (int i = 0; i < count; ++i) {
-        const StereoFloat z = StereoFloat::narrowed(equalised[i]);
+        const StereoFloat z = StereoFloat::narrowed(equalised[i] * outputGain);
         const StereoFloat high = split.step(z);
         const StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
         float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
@@ -270,8 +354,8 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         // sample written here.
         m.delayLine[0][write] = sample[0];
         m.delayLine[1][write] = sample[1];
-        sumTrees(fractionalDelayPartialSums(m.interpTable, m.delayLine[0], taps[i]),
-                 fractionalDelayPartialSums(m.interpTable, m.delayLine[1], taps[i]), out[0][i], out[1][i]);
+        sumTrees(fractionalDelayPartialSums<Lanes>(m.interpTable, m.delayLine[0], taps[i]),
+                 fractionalDelayPartialSums<Lanes>(m.interpTable, m.delayLine[1], taps[i]), out[0][i], out[1][i]);
 
         write = (write + 1) & kDelayLineMask;
         if (hissDirection > 0)
@@ -295,7 +379,13 @@ void TapeMachine::process(const float* inL, const float* inR, float* outL, float
         return;
     }
 #endif
-    processBlocks(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+#if FERROWIND_HAS_NEON_FORM
+    if (instructions == InstructionSet::neon && fastestInstructionSet() == InstructionSet::neon && flushingToZero()) {
+        processBlocksNeon(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+        return;
+    }
+#endif
+    processBlocks<Float4>(inL, inR, outL, outR, count, saturatorGain, modulationActive);
 }
 
 #if FERROWIND_HAS_AVX512_FORM
@@ -303,10 +393,19 @@ FERROWIND_AVX512_FORM void TapeMachine::processBlocksAvx512(const float* inL, co
                                                              float* outR, int count, const float* saturatorGain,
                                                              bool modulationActive)
 {
-    processBlocks(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+    processBlocks<Float4>(inL, inR, outL, outR, count, saturatorGain, modulationActive);
 }
 #endif
 
+#if FERROWIND_HAS_NEON_FORM
+FERROWIND_NEON_FORM void TapeMachine::processBlocksNeon(const float* inL, const float* inR, float* outL, float* outR,
+                                                        int count, const float* saturatorGain, bool modulationActive)
+{
+    processBlocks<NeonFloat4>(inL, inR, outL, outR, count, saturatorGain, modulationActive);
+}
+#endif
+
+template <class Lanes>
 void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL, float* outR, int count,
                                 const float* saturatorGain, bool modulationActive)
 {
@@ -325,17 +424,17 @@ void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL,
         const int remaining = count - done;
         if (trebleStage) {
             if (hiss)
-                done += processRun<true, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, true, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                modulationActive);
             else
-                done += processRun<true, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, true, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                 modulationActive);
         } else {
             if (hiss)
-                done += processRun<false, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, false, true>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                 modulationActive);
             else
-                done += processRun<false, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
+                done += processRun<Lanes, false, false>(runInL, runInR, runOutL, runOutR, remaining, runGain,
                                                  modulationActive);
         }
     }
@@ -345,7 +444,7 @@ void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL,
 // tick at the start of each, and returns how many. The output may overwrite
 // the input: the first pass reads every sample of the run before the last
 // pass writes any.
-template <bool kTrebleStage, bool kHiss>
+template <class Lanes, bool kTrebleStage, bool kHiss>
 int TapeMachine::processRun(const float* inL, const float* inR, float* outL, float* outR, int count,
                             const float* saturatorGain, bool modulationActive)
 {
@@ -361,7 +460,7 @@ int TapeMachine::processRun(const float* inL, const float* inR, float* outL, flo
         // an earlier call.
         const int n = std::min({kControlBlock - controlPhase, count - length, kRunLength - length});
         blocks[blockCount++] = PlaybackBlock(*this, n);
-        saturate<kTrebleStage>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
+        saturate<Lanes, kTrebleStage>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
         controlPhase = (controlPhase + n) & (kControlBlock - 1);
         length += n;
     } while (!kHiss && length < count && length < kRunLength);
@@ -370,7 +469,7 @@ int TapeMachine::processRun(const float* inL, const float* inR, float* outL, flo
 
     int start = 0;
     for (int b = 0; b < blockCount; ++b) {
-        playBack<kHiss>(*this, blocks[b], equalised + start, outL + start, outR + start);
+        playBack<Lanes, kHiss>(*this, blocks[b], equalised + start, outL + start, outR + start);
         start += blocks[b].count;
     }
     return length;

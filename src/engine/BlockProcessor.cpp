@@ -2,6 +2,9 @@
 #include <cmath>
 
 #include "engine/Ferrowind.h"
+#if FERROWIND_HAS_NEON_FORM
+#include "dsp/lanes/NeonFloat4.h"
+#endif
 
 using namespace ferrowind;
 
@@ -31,15 +34,87 @@ float forMachines(float x) {
 }
 // The same per lane: clamping a finite lane with min and max keeps its bits,
 // -0 included.
-Float4 forMachines(Float4 x) {
-    return x.finiteOrZero().belowOr(Float4::both(kLoudestForMachines)).aboveOr(Float4::both(-kLoudestForMachines));
+template <class Lanes>
+Lanes forMachines(Lanes x) {
+    return x.finiteOrZero().belowOr(Lanes::both(kLoudestForMachines)).aboveOr(Lanes::both(-kLoudestForMachines));
 }
 
-// The padded input of the machines, four samples at a time where it can.
+template <class Lanes>
+float largestLane(Lanes lanes) {
+    float value[4];
+    lanes.store(value);
+    return std::max({value[0], value[1], value[2], value[3]});
+}
+
+// The run's float stages before and after the machines, four samples at a
+// time where they can, in Lanes: Float4, or NeonFloat4 on a 32-bit ARM
+// processor with NEON.
+template <class Lanes>
+struct SubBlockStages {
+    // The padded input of the machines.
+    static void pad(const float* in, float* out, std::int32_t count) {
+        std::int32_t i = 0;
+        for (; i + 4 <= count; i += 4) (forMachines(Lanes::load(in + i)) * Lanes::both(kInputPad)).store(out + i);
+        for (; i < count; ++i) out[i] = forMachines(in[i]) * kInputPad;
+    }
+
+    // Make-up gain and volume into the outputs, and the largest |sample| of
+    // each channel, each lane over its own samples first: the result is the
+    // same in any order of comparison, and a NaN is passed over.
+    static void output(const float* padLeft, const float* padRight, const float* volume, float* outL, float* outR,
+                       std::int32_t count, float& peakLeft, float& peakRight) {
+        Lanes runPeakLeft = Lanes::both(0.0f);
+        Lanes runPeakRight = Lanes::both(0.0f);
+        std::int32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const Lanes l = (Lanes::load(padLeft + i) * Lanes::both(kMakeUp)) * Lanes::load(volume + i);
+            const Lanes r = (Lanes::load(padRight + i) * Lanes::both(kMakeUp)) * Lanes::load(volume + i);
+            l.store(outL + i);
+            r.store(outR + i);
+            runPeakLeft = abs(l).aboveOr(runPeakLeft);
+            runPeakRight = abs(r).aboveOr(runPeakRight);
+        }
+        peakLeft = largestLane(runPeakLeft);
+        peakRight = largestLane(runPeakRight);
+        for (; i < count; ++i) {
+            const float l = (padLeft[i] * kMakeUp) * volume[i];
+            const float r = (padRight[i] * kMakeUp) * volume[i];
+            outL[i] = l;
+            outR[i] = r;
+            peakLeft = std::max(peakLeft, std::fabs(l));
+            peakRight = std::max(peakRight, std::fabs(r));
+        }
+    }
+};
+
+// NEON flushes subnormals, VFP only with flush-to-zero set (as in every
+// processing frame): the NEON stages run only then, when both give the same bits.
+#if FERROWIND_HAS_NEON_FORM
+bool neonStages() { return fastestInstructionSet() == InstructionSet::neon && flushingToZero(); }
+
+FERROWIND_NEON_FORM void padForMachinesNeon(const float* in, float* out, std::int32_t count) {
+    SubBlockStages<NeonFloat4>::pad(in, out, count);
+}
+
+FERROWIND_NEON_FORM void outputNeon(const float* padLeft, const float* padRight, const float* volume, float* outL,
+                                    float* outR, std::int32_t count, float& peakLeft, float& peakRight) {
+    SubBlockStages<NeonFloat4>::output(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
+}
+#endif
+
 void padForMachines(const float* in, float* out, std::int32_t count) {
-    std::int32_t i = 0;
-    for (; i + 4 <= count; i += 4) (forMachines(Float4::load(in + i)) * Float4::both(kInputPad)).store(out + i);
-    for (; i < count; ++i) out[i] = forMachines(in[i]) * kInputPad;
+#if FERROWIND_HAS_NEON_FORM
+    if (neonStages()) return padForMachinesNeon(in, out, count);
+#endif
+    SubBlockStages<Float4>::pad(in, out, count);
+}
+
+void output(const float* padLeft, const float* padRight, const float* volume, float* outL, float* outR,
+            std::int32_t count, float& peakLeft, float& peakRight) {
+#if FERROWIND_HAS_NEON_FORM
+    if (neonStages()) return outputNeon(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
+#endif
+    SubBlockStages<Float4>::output(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
 }
 
 // Each gain of a run: the smoothing step per sample while the gain moves, one
@@ -57,12 +132,6 @@ float smoothGain(float gain, float target, float smoothing, float scale, float* 
         out[i] = gain * scale;
     }
     return gain;
-}
-
-float largestLane(Float4 lanes) {
-    float value[4];
-    lanes.store(value);
-    return std::max({value[0], value[1], value[2], value[3]});
 }
 
 }  // namespace
@@ -180,29 +249,8 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
 
     float volume[kSubBlock];
     volumeGain = smoothGain(volumeGain, volumeTarget, gainSmoothing, 1.0f, volume, count);
-    // The largest |sample| of the run, each lane over its own samples first: the
-    // result is the same in any order of comparison, and a NaN is passed over.
-    Float4 runPeakLeft = Float4::both(0.0f);
-    Float4 runPeakRight = Float4::both(0.0f);
-    std::int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const Float4 l = (Float4::load(padLeft + i) * Float4::both(kMakeUp)) * Float4::load(volume + i);
-        const Float4 r = (Float4::load(padRight + i) * Float4::both(kMakeUp)) * Float4::load(volume + i);
-        l.store(outL + i);
-        r.store(outR + i);
-        runPeakLeft = abs(l).aboveOr(runPeakLeft);
-        runPeakRight = abs(r).aboveOr(runPeakRight);
-    }
-    float peakLeft = largestLane(runPeakLeft);
-    float peakRight = largestLane(runPeakRight);
-    for (; i < count; ++i) {
-        const float l = (padLeft[i] * kMakeUp) * volume[i];
-        const float r = (padRight[i] * kMakeUp) * volume[i];
-        outL[i] = l;
-        outR[i] = r;
-        peakLeft = std::max(peakLeft, std::fabs(l));
-        peakRight = std::max(peakRight, std::fabs(r));
-    }
+    float peakLeft, peakRight;
+    output(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
     peakLevel[0] = std::max(peakLevel[0], peakLeft);
     peakLevel[1] = std::max(peakLevel[1], peakRight);
     blockPeak = std::max({blockPeak, peakLeft, peakRight});

@@ -11,6 +11,15 @@
 
 #include "engine/Ferrowind.h"
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#define FERROWIND_NEON_RUNS
+#elif FERROWIND_HAS_NEON_FORM
+#include <arm_neon.h>
+#define FERROWIND_NEON_RUNS FERROWIND_NEON_LANES
+#include "dsp/lanes/NeonFloat4.h"
+#endif
+
 using namespace ferrowind;
 
 namespace {
@@ -23,21 +32,48 @@ constexpr double kDetectorAtRest = 1e-14;
 // all clear (either zero, or a denormal of either sign). A NaN or infinity has
 // them all set. So a run of samples is zero when the exponent bits of their bit
 // patterns ORed together are. A sleeping engine does little else per block than
-// this scan, so it reads 64-bit words of two floats, sixteen frames per test,
-// and a block with signal stops at its first run.
-bool allDigitalZero(const float* left, const float* right, std::int32_t n) {
-    constexpr std::int32_t kRun = 16;
-    constexpr std::uint64_t kExponentBits = 0x7f8000007f800000u;
-    std::int32_t i = 0;
-    for (; i + kRun <= n; i += kRun) {
+// this scan, so it tests a run of frames at a time, in the widest words the
+// processor has, and a block with signal stops at its first run.
+constexpr std::uint64_t kExponentBits = 0x7f8000007f800000u;
+
+// Sixteen frames in 64-bit words of two floats.
+struct WordRuns {
+    static constexpr std::int32_t kRun = 16;
+    static bool zero(const float* left, const float* right) {
         std::uint64_t words[kRun];
-        std::memcpy(words, left + i, sizeof words / 2);
-        std::memcpy(words + kRun / 2, right + i, sizeof words / 2);
+        std::memcpy(words, left, sizeof words / 2);
+        std::memcpy(words + kRun / 2, right, sizeof words / 2);
         std::uint64_t any = 0;
 #pragma GCC unroll 16
         for (std::int32_t k = 0; k < kRun; ++k) any |= words[k];
-        if ((any & kExponentBits) != 0) return false;
+        return (any & kExponentBits) == 0;
     }
+};
+
+#if defined(__aarch64__) || FERROWIND_HAS_NEON_FORM
+// Thirty-two frames in 128-bit NEON words of four floats; on 32-bit ARM only
+// inside a FERROWIND_NEON_FORM function.
+struct NeonRuns {
+    static constexpr std::int32_t kRun = 32;
+    FERROWIND_NEON_RUNS static uint32x4_t bits(const float* p) { return vreinterpretq_u32_f32(vld1q_f32(p)); }
+    // The OR of sixteen floats.
+    FERROWIND_NEON_RUNS static uint32x4_t any16(const float* p) {
+        return vorrq_u32(vorrq_u32(bits(p), bits(p + 4)), vorrq_u32(bits(p + 8), bits(p + 12)));
+    }
+    FERROWIND_NEON_RUNS static bool zero(const float* left, const float* right) {
+        uint32x4_t any = vorrq_u32(vorrq_u32(any16(left), any16(left + 16)), vorrq_u32(any16(right), any16(right + 16)));
+        any = vandq_u32(any, vdupq_n_u32(static_cast<std::uint32_t>(kExponentBits)));
+        const uint32x2_t half = vorr_u32(vget_low_u32(any), vget_high_u32(any));
+        return (vget_lane_u32(half, 0) | vget_lane_u32(half, 1)) == 0;
+    }
+};
+#endif
+
+template <class Runs>
+bool allDigitalZeroIn(const float* left, const float* right, std::int32_t n) {
+    std::int32_t i = 0;
+    for (; i + Runs::kRun <= n; i += Runs::kRun)
+        if (!Runs::zero(left + i, right + i)) return false;
     std::uint32_t any = 0;
     for (; i < n; ++i) {
         std::uint32_t bitsLeft, bitsRight;
@@ -46,6 +82,48 @@ bool allDigitalZero(const float* left, const float* right, std::int32_t n) {
         any |= bitsLeft | bitsRight;
     }
     return (any & static_cast<std::uint32_t>(kExponentBits)) == 0;
+}
+
+#if FERROWIND_HAS_NEON_FORM
+FERROWIND_NEON_FORM bool allDigitalZeroNeon(const float* left, const float* right, std::int32_t n) {
+    return allDigitalZeroIn<NeonRuns>(left, right, n);
+}
+#endif
+
+// Zeros for a sleeping engine's outputs. glibc's 32-bit ARM memset stores
+// eight bytes at a time; NEON stores sixteen.
+#if FERROWIND_HAS_NEON_FORM
+FERROWIND_NEON_FORM void zeroNeon(float* out, std::int32_t n) {
+    const float32x4_t zero = vdupq_n_f32(0.0f);
+    float* const end = out + n;
+    for (std::int32_t runs = n / 16; runs > 0; --runs) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            vst1q_f32(out, zero);
+            out += 4;
+        }
+    }
+    std::fill(out, end, 0.0f);
+}
+#endif
+
+void zero(float* out, std::int32_t n) {
+#if FERROWIND_HAS_NEON_FORM
+    if (fastestInstructionSet() == InstructionSet::neon) return zeroNeon(out, n);
+#endif
+    std::fill(out, out + n, 0.0f);
+}
+
+bool allDigitalZero(const float* left, const float* right, std::int32_t n) {
+#if defined(__aarch64__)
+    return allDigitalZeroIn<NeonRuns>(left, right, n);
+#else
+#if FERROWIND_HAS_NEON_FORM
+    // Integer lanes: NEON gives the same answer whatever the floating-point mode.
+    if (fastestInstructionSet() == InstructionSet::neon) return allDigitalZeroNeon(left, right, n);
+#endif
+    return allDigitalZeroIn<WordRuns>(left, right, n);
+#endif
 }
 
 // Whether the block's peak exceeds the threshold; a NaN sample never counts.
@@ -79,8 +157,8 @@ bool Ferrowind::answerFromSleep(bool blockIsZero, float* outL, float* outR, std:
         return false;
     }
     sleptSamples += n;
-    std::fill(outL, outL + n, 0.0f);
-    std::fill(outR, outR + n, 0.0f);
+    zero(outL, n);
+    zero(outR, n);
     updateMeters(n);
     announceControls();
     return true;

@@ -6,17 +6,21 @@
 // per-sample arithmetic (a reordered sum, a contracted multiply-add, a vector
 // lane that does something different from the scalar code) changes them. When a
 // change of the sound is intended, record the new hashes printed by the failure.
-// Each compiled form of the loop that the processor runs must give them.
+// Each compiled form of the loop that the processor runs must give them: the
+// baseline as called, the faster forms as the plug-in runs them, with
+// flush-to-zero set (the 32-bit ARM NEON form runs only then).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "MachineFixture.h"
+#include "framework/FlushToZero.h"
 
 namespace {
 
@@ -98,6 +102,9 @@ std::uint64_t render(const RenderCase& c, InstructionSet instructions)
         drive[i] = static_cast<float>(machine->inputGain * std::pow(10.0, (3.0 + 9.0 * std::sin(0.0007 * static_cast<double>(i))) / 20.0));
 
     std::vector<float> outL(n), outR(n);
+    std::optional<kesto::ScopedFlushToZero> flushToZero;
+    if (instructions != InstructionSet::baseline)
+        flushToZero.emplace();
     std::size_t next = 0;
     for (std::size_t done = 0; done < n;) {
         const std::size_t count = std::min(static_cast<std::size_t>(c.calls[next++ % c.calls.size()]), n - done);

@@ -16,9 +16,10 @@ struct Stereo {
 
 // Runs `input` through a fresh machine in calls of the given sizes (cycled).
 Stereo runInCalls(int model, const Stereo& input, const std::vector<float>& drive, const std::vector<int>& calls,
-                  bool modulation = true)
+                  bool modulation = true, InstructionSet form = fastestInstructionSet())
 {
     auto machine = preparedMachine(model);
+    machine->instructions = form;
     Stereo out(input.left.size());
     const int total = static_cast<int>(input.left.size());
     std::size_t next = 0;
@@ -61,6 +62,23 @@ TEST(TapeMachineProcess, OutputDoesNotDependOnHowTheBlockIsSplit)
         EXPECT_TRUE(runInCalls(m, input, drive, {1}) == reference) << m;
         EXPECT_TRUE(runInCalls(m, input, drive, {7, 13, 1, 64, 3, 16, 29}) == reference) << m;
         EXPECT_TRUE(runInCalls(m, input, drive, {static_cast<int>(n)}) == reference) << m;
+    }
+}
+
+// Input this quiet keeps subnormal floats in the oversampler and the curve,
+// which a NEON lane flushes and VFP without flush-to-zero does not: called
+// without that bit set, as here, every form must still give the baseline's
+// bits.
+TEST(TapeMachineProcess, EveryFormGivesTheBaselineBitsOnSubnormalInput)
+{
+    const std::size_t n = 2048;
+    Stereo input(n);
+    input.left = noise(n, 1e-39f, 3);
+    input.right = noise(n, 3e-42f, 4);
+    const std::vector<float> drive(n, 1.0f);
+    for (int m = 0; m < kTapeModelCount; ++m) {
+        const Stereo baseline = runInCalls(m, input, drive, {64}, true, InstructionSet::baseline);
+        EXPECT_TRUE(runInCalls(m, input, drive, {64}, true, fastestInstructionSet()) == baseline) << m;
     }
 }
 

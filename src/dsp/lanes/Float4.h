@@ -3,9 +3,10 @@
 // Four floats moving through the same arithmetic side by side: four
 // neighbouring outputs of a filter or of the saturation curve, or the four
 // partial sums of a 16-tap sum. One SSE register on x86_64, one NEON register
-// on aarch64, four scalars elsewhere (armhf keeps its floats in VFP: its NEON
-// unit flushes denormals, which would change results). Each lane computes the plain IEEE operation, so it gives the
-// same bits as scalar code doing the same operations in the same order.
+// on aarch64, four scalars elsewhere: armhf's baseline keeps its floats in
+// VFP, and its NEON form uses NeonFloat4 instead. Each lane computes the plain
+// IEEE operation, so it gives the same bits as scalar code doing the same
+// operations in the same order.
 
 #include <cstdint>
 
