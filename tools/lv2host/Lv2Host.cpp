@@ -34,7 +34,7 @@ const LV2_Descriptor& Library::descriptor(const std::string& uri) const {
     throw std::runtime_error(path + " has no plug-in " + uri);
 }
 
-UridMap::UridMap() : mapFeature{this, &UridMap::mapUri} {}
+UridMap::UridMap() : mapFeature{this, &UridMap::mapUri}, unmap{this, &UridMap::unmapUrid} {}
 
 LV2_URID UridMap::map(const char* uri) {
     for (std::size_t i = 0; i < uris.size(); ++i)
@@ -44,6 +44,11 @@ LV2_URID UridMap::map(const char* uri) {
 }
 
 LV2_URID UridMap::mapUri(LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*>(handle)->map(uri); }
+
+const char* UridMap::unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid) {
+    const auto& uris = static_cast<const UridMap*>(handle)->uris;
+    return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
+}
 
 Features::Features(UridMap& map, const HostSetup& setup) {
     if (setup.offerUridMap) {

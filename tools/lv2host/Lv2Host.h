@@ -46,11 +46,15 @@ public:
     UridMap& operator=(const UridMap&) = delete;
     LV2_URID map(const char* uri);
     LV2_URID_Map* feature() { return &mapFeature; }
+    // urid:unmap, which hosts need for saving state; null for an unknown number.
+    LV2_URID_Unmap* unmapFeature() { return &unmap; }
 
 private:
     static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri);
+    static const char* unmapUrid(LV2_URID_Unmap_Handle handle, LV2_URID urid);
     std::vector<std::string> uris;
     LV2_URID_Map mapFeature;
+    LV2_URID_Unmap unmap;
 };
 
 struct HostSetup {
