@@ -127,7 +127,6 @@ VstIntPtr Lv2Instance::answerFramework(AEffect* effect, std::int32_t opcode, std
     if (effect == nullptr || effect->object == nullptr) return 0;
     const auto* self = static_cast<const Lv2Instance*>(effect->object);
     if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(self->clock.blockStart());
-    if (opcode == audioMasterVersion) return kVstVersion;
     return 0;
 }
 
