@@ -8,6 +8,7 @@ endif()
 if(TARGET ferrowind_lv2)
   install(TARGETS ferrowind_lv2 LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
   install(FILES ${FERROWIND_LV2_BUNDLE}/manifest.ttl ${FERROWIND_LV2_BUNDLE}/ferrowind.ttl
+                ${FERROWIND_LV2_BUNDLE}/presets.ttl
           DESTINATION lib/lv2/ferrowind.lv2)
 endif()
 

@@ -5,7 +5,7 @@
 #           with every schema of the installed LV2 specifications.
 # lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
 #           order, the latency reported by the latency port, the tape names as
-#           scale points, power as the host's bypass; and (through sordi, since
+#           scale points, power as the host's bypass, the factory presets; and (through sordi, since
 #           lv2info does not print units) the units of the dB and latency ports.
 cmake_minimum_required(VERSION 3.20)
 
@@ -16,7 +16,7 @@ if(CHECK STREQUAL "validate")
   if(NOT schemas)
     message(FATAL_ERROR "no LV2 schemas under ${SCHEMAS}")
   endif()
-  execute_process(COMMAND "${TOOL}" "${BUNDLE}/manifest.ttl" "${BUNDLE}/ferrowind.ttl" ${schemas}
+  execute_process(COMMAND "${TOOL}" "${BUNDLE}/manifest.ttl" "${BUNDLE}/ferrowind.ttl" "${BUNDLE}/presets.ttl" ${schemas}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors")
     message(FATAL_ERROR "sord_validate reports errors:\n${out}${err}")
@@ -31,8 +31,8 @@ elseif(CHECK STREQUAL "lv2info")
   set(problems "")
   foreach(line "Name: +Ferro Wind" "Binary: +[^\n]*/ferrowind.lv2/ferrowind.so" "Has latency: +yes, reported by port 15"
                "Optional Features:[^\n]*urid#map" "= \"Consumer Cassette Deck\"" "= \"Reference Japanese Tape Deck\""
-               "= \"Reel-to-Reel\"" "Designation: +http://lv2plug.in/ns/lv2core#enabled"
-               "Properties: +http://lv2plug.in/ns/lv2core#reportsLatency")
+               "= \"Reel-to-Reel\""
+               "Presets:[^\n]*\n([\t ]+[^\n]+\n)*[\t ]+Reel-to-Reel: Driven Tape\n")
     if(NOT info MATCHES "${line}")
       string(APPEND problems "lv2info does not show '${line}'\n")
     endif()
@@ -54,6 +54,13 @@ elseif(CHECK STREQUAL "lv2info")
     endif()
     if(start LESS 0 OR NOT section MATCHES "Symbol: +${symbol}\n")
       string(APPEND problems "port ${index} is not '${symbol}'\n")
+    endif()
+    # lilv lists a port's properties in no fixed order.
+    if(symbol STREQUAL "latency" AND NOT section MATCHES "lv2core#reportsLatency\n")
+      string(APPEND problems "the latency port does not report the latency\n")
+    endif()
+    if(symbol STREQUAL "power" AND NOT section MATCHES "Designation: +http://lv2plug.in/ns/lv2core#enabled\n")
+      string(APPEND problems "power is not the host's bypass\n")
     endif()
     set(index ${next})
   endforeach()

@@ -1,15 +1,19 @@
 // Saving and restoring through lilv's state API, as LV2 hosts keep a session:
 // every setting is a control port, so the saved state is the port values and
 // nothing else, and an instance restored from it renders what the original does.
+// The factory presets load the same way.
 #include <gtest/gtest.h>
 
 #include <lilv/lilv.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Lv2Fixture.h"
 #include "lv2/atom/atom.h"
@@ -123,6 +127,36 @@ TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
 
     EXPECT_EQ(restored.values, original.values);
     EXPECT_TRUE(restored.render(input) == expected);
+}
+
+// Every factory preset loads through lilv, sets all four controls, and sounds
+// different from every other.
+TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
+    World w;
+    ASSERT_NE(w.plugin, nullptr);
+    LilvNode* presetClass = lilv_new_uri(w.world, "http://lv2plug.in/ns/ext/presets#Preset");
+    LilvNodes* presets = lilv_plugin_get_related(w.plugin, presetClass);
+    lilv_node_free(presetClass);
+    const Stereo input = lv2test::music(22050);
+    std::vector<Stereo> renders;
+    LILV_FOREACH (nodes, i, presets) {
+        const LilvNode* uri = lilv_nodes_get(presets, i);
+        lilv_world_load_resource(w.world, uri);
+        LilvState* state = lilv_state_new_from_world(w.world, w.urids.feature(), uri);
+        ASSERT_NE(state, nullptr) << lilv_node_as_uri(uri);
+        EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
+        Instance instance(w);
+        for (auto& [symbol, value] : instance.values) value = std::numeric_limits<float>::quiet_NaN();
+        lilv_state_restore(state, instance.instance, setPortValue, &instance, 0, nullptr);
+        lilv_state_free(state);
+        for (const auto& [symbol, value] : instance.values) EXPECT_FALSE(std::isnan(value)) << symbol;
+        renders.push_back(instance.render(input));
+        EXPECT_TRUE(lv2test::allFinite(renders.back()));
+    }
+    lilv_nodes_free(presets);
+    EXPECT_EQ(renders.size(), 6u);
+    for (std::size_t a = 0; a < renders.size(); ++a)
+        for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "lv2/turtle/PluginTurtle.h"
 
-#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
 #include "lv2/PortLayout.h"
+#include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/TurtleText.h"
 
 namespace ferrowind::lv2 {
 
@@ -24,31 +25,12 @@ constexpr const char* kPrefixes =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n";
 
-// A Turtle decimal (or double) literal that reads back as the same float.
-std::string number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    std::string s = text;
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
-}
-
-// A Turtle string literal; the registry's texts need no more than these escapes.
-std::string quoted(const std::string& text) {
-    std::string s = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') s += '\\';
-        s += c;
-    }
-    return s + "\"";
-}
-
 std::string symbol(const std::string& id) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     bool valid = !id.empty() && letter(id[0]);
     for (char c : id) valid = valid && (letter(c) || (c >= '0' && c <= '9'));
     if (!valid) throw std::runtime_error("parameter id '" + id + "' is not an LV2 port symbol");
-    return quoted(id);
+    return turtleString(id);
 }
 
 std::string unitOf(const kesto::Parameter& p) {
@@ -65,16 +47,16 @@ void writeAudioPort(std::ostream& out, std::uint32_t index) {
     const bool left = index == kInputLeft || index == kOutputLeft;
     out << "        a lv2:AudioPort, " << (port.output ? "lv2:OutputPort" : "lv2:InputPort") << " ;\n"
         << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol " << quoted(port.symbol) << " ;\n"
-        << "        lv2:name " << quoted(port.name) << " ;\n"
+        << "        lv2:symbol " << turtleString(port.symbol) << " ;\n"
+        << "        lv2:name " << turtleString(port.name) << " ;\n"
         << "        pg:group " << groupUri(port.output ? "out" : "in") << " ;\n"
         << "        lv2:designation " << (left ? "pg:left" : "pg:right") << " ;\n";
 }
 
 void writeControlInput(std::ostream& out, const kesto::Parameter& p) {
-    out << "        lv2:default " << number(p.defaultValue) << " ;\n"
-        << "        lv2:minimum " << number(p.minValue < p.maxValue ? p.minValue : p.maxValue) << " ;\n"
-        << "        lv2:maximum " << number(p.minValue < p.maxValue ? p.maxValue : p.minValue) << " ;\n";
+    out << "        lv2:default " << turtleNumber(p.defaultValue) << " ;\n"
+        << "        lv2:minimum " << turtleNumber(p.minValue < p.maxValue ? p.minValue : p.maxValue) << " ;\n"
+        << "        lv2:maximum " << turtleNumber(p.minValue < p.maxValue ? p.maxValue : p.minValue) << " ;\n";
     switch (p.kind) {
         case kesto::ParameterKind::Toggle:
             out << "        lv2:portProperty lv2:toggled ;\n";
@@ -85,8 +67,8 @@ void writeControlInput(std::ostream& out, const kesto::Parameter& p) {
         case kesto::ParameterKind::Choice:
             out << "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
             for (std::size_t k = 0; k < p.choices.size(); ++k) {
-                out << "        lv2:scalePoint [ rdfs:label " << quoted(p.choices[k]) << " ; rdf:value "
-                    << number(static_cast<float>(k)) << " ] ;\n";
+                out << "        lv2:scalePoint [ rdfs:label " << turtleString(p.choices[k]) << " ; rdf:value "
+                    << turtleNumber(static_cast<float>(k)) << " ] ;\n";
             }
             break;
         case kesto::ParameterKind::Continuous:
@@ -96,9 +78,9 @@ void writeControlInput(std::ostream& out, const kesto::Parameter& p) {
 
 void writeControlOutput(std::ostream& out, const kesto::Parameter& p, std::int32_t index) {
     const float last = displayPortMaximum(p, index);
-    out << "        lv2:default " << number(displayPortValue(p, index, p.toNormalised(p.defaultValue))) << " ;\n"
-        << "        lv2:minimum " << number(isWholeNumberDisplay(index) ? 0.0f : p.minValue) << " ;\n"
-        << "        lv2:maximum " << number(last) << " ;\n";
+    out << "        lv2:default " << turtleNumber(displayPortValue(p, index, p.toNormalised(p.defaultValue))) << " ;\n"
+        << "        lv2:minimum " << turtleNumber(isWholeNumberDisplay(index) ? 0.0f : p.minValue) << " ;\n"
+        << "        lv2:maximum " << turtleNumber(last) << " ;\n";
     if (isWholeNumberDisplay(index)) out << "        lv2:portProperty lv2:integer ;\n";
 }
 
@@ -108,7 +90,7 @@ void writeParameterPort(std::ostream& out, const kesto::Plugin& plugin, std::int
     out << "        a lv2:ControlPort, " << (output ? "lv2:OutputPort" : "lv2:InputPort") << " ;\n"
         << "        lv2:index " << parameterPort(index) << " ;\n"
         << "        lv2:symbol " << symbol(p.id) << " ;\n"
-        << "        lv2:name " << quoted(p.name) << " ;\n";
+        << "        lv2:name " << turtleString(p.name) << " ;\n";
     if (output) {
         writeControlOutput(out, p, index);
     } else {
@@ -150,11 +132,18 @@ void writeTimePort(std::ostream& out) {
 std::string manifestTurtle(const BundleFacts& facts) {
     std::ostringstream out;
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
         << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
         << pluginUri() << "\n"
         << "    a lv2:Plugin ;\n"
         << "    lv2:binary <" << facts.binary << "> ;\n"
         << "    rdfs:seeAlso <" << kDescriptionFile << "> .\n";
+    for (const FactoryPreset& preset : factoryPresets()) {
+        out << "\n<" << presetUri(preset) << ">\n"
+            << "    a pset:Preset ;\n"
+            << "    lv2:appliesTo " << pluginUri() << " ;\n"
+            << "    rdfs:seeAlso <" << kPresetsFile << "> .\n";
+    }
     return out.str();
 }
 
@@ -172,8 +161,8 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         << "    pg:source " << groupUri("in") << " .\n\n"
         << pluginUri() << "\n"
         << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
-        << "    doap:name " << quoted(plugin.effectName) << " ;\n"
-        << "    doap:maintainer [ foaf:name " << quoted(plugin.vendorName) << " ] ;\n"
+        << "    doap:name " << turtleString(plugin.effectName) << " ;\n"
+        << "    doap:maintainer [ foaf:name " << turtleString(plugin.vendorName) << " ] ;\n"
         << "    rdfs:comment \"Tape machine emulation: three machines, drive and volume in dB, "
            "a power switch, and the machine's meters, reels and counter as output ports.\" ;\n"
         << "    lv2:minorVersion " << facts.minorVersion << " ;\n"

@@ -1,5 +1,5 @@
-// lv2-turtle: writes the LV2 bundle's manifest.ttl and plug-in description
-// into a folder, from a plug-in instance built here (the same registry the
+// lv2-turtle: writes the LV2 bundle's manifest.ttl, plug-in description and
+// factory presets into a folder, from a plug-in instance built here (the same registry the
 // plug-in library carries). Run by the build for every target.
 //
 //   lv2-turtle OUTDIR BINARY MINOR MICRO
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "lv2/turtle/FactoryPresets.h"
 #include "lv2/turtle/PluginTurtle.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         const std::unique_ptr<kesto::Plugin> plugin(kesto::createPlugin());
         writeFile(dir + "/manifest.ttl", ferrowind::lv2::manifestTurtle(facts));
         writeFile(dir + "/" + ferrowind::lv2::kDescriptionFile, ferrowind::lv2::pluginTurtle(*plugin, facts));
+        writeFile(dir + "/" + ferrowind::lv2::kPresetsFile, ferrowind::lv2::presetsTurtle(*plugin));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lv2-turtle: %s\n", e.what());
