@@ -2,7 +2,7 @@
 #   cmake -DCHECK=validate|lv2info -DBUNDLE=<ferrowind.lv2> -DTOOL=<sord_validate or lv2info>
 #         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] -P CheckDescription.cmake
 # validate: sord_validate finds no error in the bundle's files checked together
-#           with every schema of the installed LV2 specifications.
+#           with every schema that lv2-dev installs.
 # lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the factory presets; and (through sordi, since
