@@ -1,8 +1,15 @@
 # Installation: `cmake --install <build> --prefix /usr` puts the plug-in where
-# Linux VST 2.4 hosts look for plug-ins, <prefix>/lib/vst/ferrowind.so.
-# scripts/package builds the release archives from this rule.
+# Linux VST 2.4 hosts look for plug-ins, <prefix>/lib/vst/ferrowind.so, and the
+# LV2 bundle where LV2 hosts look, <prefix>/lib/lv2/ferrowind.lv2/.
+# scripts/package builds the release archives from these rules.
 if(TARGET ferrowind)
   install(TARGETS ferrowind LIBRARY DESTINATION lib/vst)
+endif()
+if(TARGET ferrowind_lv2)
+  install(TARGETS ferrowind_lv2 LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
+  install(FILES ${FERROWIND_LV2_BUNDLE}/manifest.ttl ${FERROWIND_LV2_BUNDLE}/ferrowind.ttl
+                ${FERROWIND_LV2_BUNDLE}/presets.ttl
+          DESTINATION lib/lv2/ferrowind.lv2)
 endif()
 
 # The version of the release archives, for scripts/package; written at configure

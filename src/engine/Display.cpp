@@ -17,7 +17,6 @@ constexpr float kMeterOffset = 15.0f;   // a full-scale peak reads +15 dB, shown
 constexpr float kMeterFall = 20.0f;     // dB per second
 constexpr float kMeterStep = 0.1f;      // smaller changes are not published
 constexpr std::int32_t kFramesPerPeriod = 24;
-constexpr float kLastHubFrame = 47.0f;  // cassette frames 0..23, reel frames 24..47
 
 // How the reels of a machine turn (degrees per second) and look.
 struct ReelMotion {
@@ -82,7 +81,7 @@ void Ferrowind::updateTransport(float seconds) {
         revolutions /= 10;
         if (digit != counterDigit[j]) {
             counterDigit[j] = digit;
-            publishDisplayValue(kCounterUnits + j, kesto::clampUnit(static_cast<float>(digit) / 9.0f));
+            publishDisplayValue(kCounterUnits + j, kesto::clampUnit(static_cast<float>(digit) / kLastCounterDigit));
         }
     }
 }

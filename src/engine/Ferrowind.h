@@ -37,6 +37,12 @@
 inline constexpr std::int32_t kFerrowindLatency = kOversamplerLatency + kTapeDelayNominal;
 static_assert(kFerrowindLatency == kTapeMachineLatency, "the dry path must match the tape path");
 
+// How the face's display parameters encode whole numbers into 0..1: hub frame n
+// as n / kLastHubFrame (cassette frames 0..23, reel frames 24..47) and counter
+// digit d as d / kLastCounterDigit. The value texts and other boundaries undo it.
+inline constexpr float kLastHubFrame = 47.0f;
+inline constexpr float kLastCounterDigit = 9.0f;
+
 class Ferrowind final : public kesto::Plugin {
 public:
     // Longest run handed to a TapeMachine at once; bounds the stack scratch.

@@ -41,12 +41,12 @@ bool Ferrowind::formatParameterValue(std::int32_t index, float plain, std::strin
             return true;
         case kHubLeft:
         case kHubRight:
-            print(text, "%.0f", static_cast<double>(plain * 47.0f));
+            print(text, "%.0f", static_cast<double>(plain * kLastHubFrame));
             return true;
         case kCounterUnits:
         case kCounterTens:
         case kCounterHundreds:
-            print(text, "%.0f", static_cast<double>(plain * 9.0f));
+            print(text, "%.0f", static_cast<double>(plain * kLastCounterDigit));
             return true;
         default:
             return false;

@@ -1,9 +1,14 @@
 # Checks the built plug-in the way a loader sees it.
-#   cmake -DCHECK=exports|needed -DTOOL=<nm or readelf> -DPLUGIN=<ferrowind.so> -P CheckPluginBinary.cmake
-# exports: VSTPluginMain is the only defined symbol in the dynamic symbol table
+#   cmake -DCHECK=exports|needed -DTOOL=<nm or readelf> -DPLUGIN=<ferrowind.so>
+#         [-DENTRY=<entry point>] -P CheckPluginBinary.cmake
+# exports: the entry point (VSTPluginMain unless ENTRY names another, such as
+#          lv2_descriptor) is the only defined symbol in the dynamic symbol table
 #          (functions and data alike: a leaked vtable or global would show here).
 # needed:  the only NEEDED libraries are libc, libm and the dynamic loader.
 
+if(NOT DEFINED ENTRY OR ENTRY STREQUAL "")
+  set(ENTRY VSTPluginMain)
+endif()
 if(NOT EXISTS "${PLUGIN}")
   message(FATAL_ERROR "plug-in not found: ${PLUGIN}")
 endif()
@@ -22,8 +27,8 @@ if(CHECK STREQUAL "exports")
       list(APPEND defined "${CMAKE_MATCH_2}")
     endif()
   endforeach()
-  if(NOT defined STREQUAL "VSTPluginMain")
-    message(FATAL_ERROR "the only defined symbol should be VSTPluginMain, found: ${defined}")
+  if(NOT defined STREQUAL "${ENTRY}")
+    message(FATAL_ERROR "the only defined symbol should be ${ENTRY}, found: ${defined}")
   endif()
 elseif(CHECK STREQUAL "needed")
   execute_process(COMMAND "${TOOL}" -d "${PLUGIN}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)

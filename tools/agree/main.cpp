@@ -3,10 +3,13 @@
 //
 //   agree render OUT [PLUGIN]               every case through PLUGIN (default: the
 //                                           plug-in of this build) into the file OUT
+//   agree render-lv2 OUT [LIBRARY]          the same through the LV2 plug-in's library
+//                                           (default: the one in this build's bundle)
 //   agree compare [--limit X] NAME=FILE...  largest absolute difference per case
 //                                           between every pair of files
 //
-// The x86_64, aarch64 and armhf builds must compute the same audio: scripts/agreement
+// The x86_64, aarch64 and armhf builds must compute the same audio, and each
+// build's LV2 plug-in exactly the audio of its VST plug-in: scripts/agreement
 // renders with each build (the ARM ones under qemu) and compares the files. The
 // inputs are generated here without libm, so they are identical on every target.
 //
@@ -26,10 +29,14 @@
 
 #include "agree/CaseFile.h"
 #include "agree/Signals.h"
+#include "lv2host/Lv2Host.h"
 #include "vsthost/VstHost.h"
 
 #ifndef FERROWIND_AGREE_PLUGIN
 #define FERROWIND_AGREE_PLUGIN ""
+#endif
+#ifndef FERROWIND_AGREE_LV2_PLUGIN
+#define FERROWIND_AGREE_LV2_PLUGIN ""
 #endif
 
 namespace {
@@ -43,21 +50,35 @@ constexpr std::size_t kFrames = 32768;
 constexpr std::int32_t kMaxBlock = 1024;
 constexpr std::size_t kBlockPattern[] = {512, 1, 333, 1024, 64, 7, 256};
 
-// Parameter indices and normalised values of the plug-in's controls.
+// The plug-in's controls by parameter index, with their values as the user sets
+// them (dB, model, 0 or 1). The VST host sends them normalised, the LV2 host as
+// port values; the plug-in's mappings must make the same settings of both.
 constexpr std::int32_t kVolume = 0;
 constexpr std::int32_t kDrive = 1;
 constexpr std::int32_t kTape = 2;
 constexpr std::int32_t kPower = 3;
-float volumeDb(float dB) { return (dB + 24.0f) / 36.0f; }
-float driveDb(float dB) { return (dB + 12.0f) / 30.0f; }
-float tapeModel(int model) { return static_cast<float>(model) / 2.0f; }
+constexpr std::int32_t kControlCount = 4;
+float normalised(std::int32_t parameter, float plain) {
+    switch (parameter) {
+        case kVolume: return (plain + 24.0f) / 36.0f;
+        case kDrive: return (plain + 12.0f) / 30.0f;
+        case kTape: return plain / 2.0f;
+        default: return plain;
+    }
+}
+
+// LV2 ports of the same plug-in: audio 0..3, the controls from 4 in parameter
+// order, then seven display outputs and the latency; the time port stays unconnected.
+constexpr const char* kLv2Uri = "urn:quenmoor:ferrowind";
+constexpr std::uint32_t kLv2FirstControl = 4;
+constexpr std::uint32_t kLv2OutputPorts = 8;
 
 const char* const kModelNames[] = {"cassette", "reference", "reel"};
 
 struct Change {
     std::size_t frame;
     std::int32_t parameter;
-    float value;
+    float plain;
 };
 
 struct Signal {
@@ -65,42 +86,106 @@ struct Signal {
     StereoSignal samples;
 };
 
-RenderedCase renderCase(const std::shared_ptr<vsthost::Library>& library, const StereoSignal& input,
-                        const std::vector<Change>& changes) {
-    vsthost::HostOptions options;
-    options.recordCalls = false;
-    vsthost::Effect effect(library, options);
-    if (effect.numInputs() != 2 || effect.numOutputs() != 2)
-        throw vsthost::Error("the plug-in is not a stereo effect");
+// One instance of either format, driven the same way.
+class Instance {
+public:
+    virtual ~Instance() = default;
+    virtual void set(std::int32_t parameter, float plain) = 0;
+    virtual void start() = 0;
+    virtual void process(float* const* inputs, float* const* outputs, std::size_t frames) = 0;
+};
 
-    effect.setSampleRate(static_cast<float>(kSampleRate));
-    effect.setBlockSize(kMaxBlock);
+class VstInstance final : public Instance {
+public:
+    explicit VstInstance(const std::shared_ptr<vsthost::Library>& library) : effect(library, options()) {
+        if (effect.numInputs() != 2 || effect.numOutputs() != 2)
+            throw vsthost::Error("the plug-in is not a stereo effect");
+        effect.setSampleRate(static_cast<float>(kSampleRate));
+        effect.setBlockSize(kMaxBlock);
+    }
+    void set(std::int32_t parameter, float plain) override { effect.setParameter(parameter, normalised(parameter, plain)); }
+    void start() override { effect.mainsChanged(true); }
+    void process(float* const* inputs, float* const* outputs, std::size_t frames) override {
+        effect.process(inputs, outputs, frames);
+    }
+
+private:
+    static vsthost::HostOptions options() {
+        vsthost::HostOptions o;
+        o.recordCalls = false;
+        return o;
+    }
+    vsthost::Effect effect;
+};
+
+class Lv2Instance final : public Instance {
+public:
+    explicit Lv2Instance(const std::shared_ptr<lv2host::Library>& library) : plugin(library, kLv2Uri, setup()) {
+        for (std::uint32_t i = 0; i < kControlCount; ++i) plugin.connect(kLv2FirstControl + i, &controls[i]);
+        for (std::uint32_t i = 0; i < kLv2OutputPorts; ++i)
+            plugin.connect(kLv2FirstControl + kControlCount + i, &outputPorts[i]);
+    }
+    void set(std::int32_t parameter, float plain) override { controls[static_cast<std::size_t>(parameter)] = plain; }
+    void start() override { plugin.activate(); }
+    void process(float* const* inputs, float* const* outputs, std::size_t frames) override {
+        for (std::uint32_t c = 0; c < 2; ++c) {
+            plugin.connect(c, inputs[c]);
+            plugin.connect(2 + c, outputs[c]);
+        }
+        plugin.run(static_cast<std::uint32_t>(frames));
+    }
+
+private:
+    static lv2host::HostSetup setup() {
+        lv2host::HostSetup s;
+        s.sampleRate = kSampleRate;
+        s.maxBlockLength = kMaxBlock;
+        return s;
+    }
+    lv2host::Plugin plugin;
+    float controls[kControlCount] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float outputPorts[kLv2OutputPorts] = {};
+};
+
+RenderedCase renderCase(Instance& instance, const StereoSignal& input, const std::vector<Change>& changes) {
     std::size_t nextChange = 0;
     for (; nextChange < changes.size() && changes[nextChange].frame == 0; ++nextChange)
-        effect.setParameter(changes[nextChange].parameter, changes[nextChange].value);
-    effect.mainsChanged(true);
+        instance.set(changes[nextChange].parameter, changes[nextChange].plain);
+    instance.start();
 
-    StereoSignal in = input;  // processReplacing takes non-const input pointers
+    StereoSignal in = input;  // both hosts take non-const input pointers
     RenderedCase out;
     out.channels.assign(2, std::vector<float>(kFrames));
     std::size_t blockIndex = 0;
     for (std::size_t done = 0; done < kFrames;) {
         for (; nextChange < changes.size() && changes[nextChange].frame <= done; ++nextChange)
-            effect.setParameter(changes[nextChange].parameter, changes[nextChange].value);
+            instance.set(changes[nextChange].parameter, changes[nextChange].plain);
         const std::size_t end = nextChange < changes.size() ? changes[nextChange].frame : kFrames;
         const std::size_t pattern = kBlockPattern[blockIndex++ % std::size(kBlockPattern)];
         const std::size_t frames = std::min(pattern, end - done);
         float* const inputs[2] = {in.left.data() + done, in.right.data() + done};
         float* const outputs[2] = {out.channels[0].data() + done, out.channels[1].data() + done};
-        effect.process(inputs, outputs, frames);
+        instance.process(inputs, outputs, frames);
         done += frames;
     }
     return out;
 }
 
-int render(const std::string& outPath, const std::string& pluginPath) {
+enum class Format { vst, lv2 };
+
+int render(Format format, const std::string& outPath, const std::string& pluginPath) {
     if (pluginPath.empty()) throw vsthost::Error("no plug-in given and none built with this tool");
-    const auto library = vsthost::Library::open(pluginPath);
+    std::shared_ptr<vsthost::Library> vstLibrary;
+    std::shared_ptr<lv2host::Library> lv2Library;
+    if (format == Format::vst) {
+        vstLibrary = vsthost::Library::open(pluginPath);
+    } else {
+        lv2Library = lv2host::Library::open(pluginPath);
+    }
+    const auto newInstance = [&]() -> std::unique_ptr<Instance> {
+        if (vstLibrary) return std::make_unique<VstInstance>(vstLibrary);
+        return std::make_unique<Lv2Instance>(lv2Library);
+    };
 
     const Signal signals[] = {
         {"noise", agree::whiteNoise(kFrames)},
@@ -114,15 +199,16 @@ int render(const std::string& outPath, const std::string& pluginPath) {
         for (int model = 0; model < 3; ++model)
             for (bool powerOn : {true, false}) {
                 const std::vector<Change> changes = {
-                    {0, kTape, tapeModel(model)},
+                    {0, kTape, static_cast<float>(model)},
                     {0, kPower, powerOn ? 1.0f : 0.0f},
-                    {0, kDrive, driveDb(6.0f)},
-                    {0, kVolume, volumeDb(0.0f)},
-                    {10000, kVolume, volumeDb(-9.0f)},
-                    {20000, kTape, tapeModel((model + 1) % 3)},
+                    {0, kDrive, 6.0f},
+                    {0, kVolume, 0.0f},
+                    {10000, kVolume, -9.0f},
+                    {20000, kTape, static_cast<float>((model + 1) % 3)},
                     {28000, kPower, powerOn ? 0.0f : 1.0f},
                 };
-                RenderedCase c = renderCase(library, signal.samples, changes);
+                const std::unique_ptr<Instance> instance = newInstance();
+                RenderedCase c = renderCase(*instance, signal.samples, changes);
                 c.name = std::string(signal.name) + "/" + kModelNames[model] + (powerOn ? "/on" : "/off");
                 file.cases.push_back(std::move(c));
             }
@@ -222,6 +308,7 @@ int compare(const std::vector<std::string>& args) {
 int usage() {
     std::fprintf(stderr,
                  "usage: agree render OUT [PLUGIN]\n"
+                 "       agree render-lv2 OUT [LIBRARY]\n"
                  "       agree compare [--limit X] NAME=FILE NAME=FILE [...]\n");
     return 2;
 }
@@ -232,7 +319,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.size() >= 2 && args.size() <= 3 && args[0] == "render")
-            return render(args[1], args.size() == 3 ? args[2] : FERROWIND_AGREE_PLUGIN);
+            return render(Format::vst, args[1], args.size() == 3 ? args[2] : FERROWIND_AGREE_PLUGIN);
+        if (args.size() >= 2 && args.size() <= 3 && args[0] == "render-lv2")
+            return render(Format::lv2, args[1], args.size() == 3 ? args[2] : FERROWIND_AGREE_LV2_PLUGIN);
         if (!args.empty() && args[0] == "compare") return compare({args.begin() + 1, args.end()});
         return usage();
     } catch (const std::exception& e) {

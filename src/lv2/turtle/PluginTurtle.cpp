@@ -1,0 +1,190 @@
+#include "lv2/turtle/PluginTurtle.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "lv2/PortLayout.h"
+#include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/TurtleText.h"
+
+namespace ferrowind::lv2 {
+
+namespace {
+
+constexpr const char* kPrefixes =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
+    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n";
+
+std::string symbol(const std::string& id) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    bool valid = !id.empty() && letter(id[0]);
+    for (char c : id) valid = valid && (letter(c) || (c >= '0' && c <= '9'));
+    if (!valid) throw std::runtime_error("parameter id '" + id + "' is not an LV2 port symbol");
+    return turtleString(id);
+}
+
+std::string unitOf(const kesto::Parameter& p) {
+    if (p.unit.empty()) return "";
+    if (p.unit == "dB") return "units:db";
+    throw std::runtime_error("no LV2 unit for '" + p.unit + "' of parameter " + p.id);
+}
+
+std::string pluginUri() { return std::string("<") + kPluginUri + ">"; }
+std::string groupUri(const char* group) { return std::string("<") + kPluginUri + "#" + group + ">"; }
+
+void writeAudioPort(std::ostream& out, std::uint32_t index) {
+    const AudioPort& port = kAudioPorts[index];
+    const bool left = index == kInputLeft || index == kOutputLeft;
+    out << "        a lv2:AudioPort, " << (port.output ? "lv2:OutputPort" : "lv2:InputPort") << " ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << turtleString(port.symbol) << " ;\n"
+        << "        lv2:name " << turtleString(port.name) << " ;\n"
+        << "        pg:group " << groupUri(port.output ? "out" : "in") << " ;\n"
+        << "        lv2:designation " << (left ? "pg:left" : "pg:right") << " ;\n";
+}
+
+void writeControlInput(std::ostream& out, const kesto::Parameter& p) {
+    out << "        lv2:default " << turtleNumber(p.defaultValue) << " ;\n"
+        << "        lv2:minimum " << turtleNumber(p.minValue < p.maxValue ? p.minValue : p.maxValue) << " ;\n"
+        << "        lv2:maximum " << turtleNumber(p.minValue < p.maxValue ? p.maxValue : p.minValue) << " ;\n";
+    switch (p.kind) {
+        case kesto::ParameterKind::Toggle:
+            out << "        lv2:portProperty lv2:toggled ;\n";
+            break;
+        case kesto::ParameterKind::Integer:
+            out << "        lv2:portProperty lv2:integer ;\n";
+            break;
+        case kesto::ParameterKind::Choice:
+            out << "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
+            for (std::size_t k = 0; k < p.choices.size(); ++k) {
+                out << "        lv2:scalePoint [ rdfs:label " << turtleString(p.choices[k]) << " ; rdf:value "
+                    << turtleNumber(static_cast<float>(k)) << " ] ;\n";
+            }
+            break;
+        case kesto::ParameterKind::Continuous:
+            break;
+    }
+}
+
+void writeControlOutput(std::ostream& out, const kesto::Parameter& p, std::int32_t index) {
+    const float last = displayPortMaximum(p, index);
+    out << "        lv2:default " << turtleNumber(displayPortValue(p, index, p.toNormalised(p.defaultValue))) << " ;\n"
+        << "        lv2:minimum " << turtleNumber(isWholeNumberDisplay(index) ? 0.0f : p.minValue) << " ;\n"
+        << "        lv2:maximum " << turtleNumber(last) << " ;\n";
+    if (isWholeNumberDisplay(index)) out << "        lv2:portProperty lv2:integer ;\n";
+}
+
+void writeParameterPort(std::ostream& out, const kesto::Plugin& plugin, std::int32_t index) {
+    const kesto::Parameter& p = plugin.parameter(index);
+    const bool output = isOutputParameter(index);
+    out << "        a lv2:ControlPort, " << (output ? "lv2:OutputPort" : "lv2:InputPort") << " ;\n"
+        << "        lv2:index " << parameterPort(index) << " ;\n"
+        << "        lv2:symbol " << symbol(p.id) << " ;\n"
+        << "        lv2:name " << turtleString(p.name) << " ;\n";
+    if (output) {
+        writeControlOutput(out, p, index);
+    } else {
+        writeControlInput(out, p);
+    }
+    // The power switch doubles as the host's bypass: its own fade is click-free
+    // and keeps the latency the host compensates.
+    if (index == kPower) out << "        lv2:designation lv2:enabled ;\n";
+    const std::string unit = unitOf(p);
+    if (!unit.empty()) out << "        units:unit " << unit << " ;\n";
+}
+
+void writeLatencyPort(std::ostream& out, const kesto::Plugin& plugin) {
+    out << "        a lv2:ControlPort, lv2:OutputPort ;\n"
+        << "        lv2:index " << kLatencyPort << " ;\n"
+        << "        lv2:symbol \"latency\" ;\n"
+        << "        lv2:name \"Latency\" ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency, lv2:integer ;\n"
+        << "        lv2:minimum 0 ;\n"
+        << "        lv2:maximum " << plugin.initialDelay << " ;\n"
+        << "        units:unit units:frame ;\n";
+}
+
+// Optional, so that a host without atom ports or without urid:map still runs the plug-in.
+void writeTimePort(std::ostream& out) {
+    out << "        a atom:AtomPort, lv2:InputPort ;\n"
+        << "        lv2:index " << kTimePort << " ;\n"
+        << "        lv2:symbol \"time\" ;\n"
+        << "        lv2:name \"Time\" ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports time:Position ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n";
+}
+
+}  // namespace
+
+std::string manifestTurtle(const BundleFacts& facts) {
+    std::ostringstream out;
+    out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+        << pluginUri() << "\n"
+        << "    a lv2:Plugin ;\n"
+        << "    lv2:binary <" << facts.binary << "> ;\n"
+        << "    rdfs:seeAlso <" << kDescriptionFile << "> .\n";
+    for (const FactoryPreset& preset : factoryPresets()) {
+        out << "\n<" << presetUri(preset) << ">\n"
+            << "    a pset:Preset ;\n"
+            << "    lv2:appliesTo " << pluginUri() << " ;\n"
+            << "    rdfs:seeAlso <" << kPresetsFile << "> .\n";
+    }
+    return out.str();
+}
+
+std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) {
+    if (plugin.numParameters() != kParameterCount || plugin.numInputs != 2 || plugin.numOutputs != 2)
+        throw std::runtime_error("the plug-in does not have the ports the LV2 boundary expects");
+
+    std::ostringstream out;
+    out << "# Generated at build time from the plug-in's parameter registry; do not edit.\n"
+        << kPrefixes << "\n"
+        << groupUri("in") << "\n    a pg:StereoGroup, pg:InputGroup ;\n"
+        << "    lv2:symbol \"in\" ;\n    lv2:name \"Input\" .\n\n"
+        << groupUri("out") << "\n    a pg:StereoGroup, pg:OutputGroup ;\n"
+        << "    lv2:symbol \"out\" ;\n    lv2:name \"Output\" ;\n"
+        << "    pg:source " << groupUri("in") << " .\n\n"
+        << pluginUri() << "\n"
+        << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
+        << "    doap:name " << turtleString(plugin.effectName) << " ;\n"
+        << "    doap:maintainer [ foaf:name " << turtleString(plugin.vendorName) << " ] ;\n"
+        << "    rdfs:comment \"Tape machine emulation: three machines, drive and volume in dB, "
+           "a power switch, and the machine's meters, reels and counter as output ports.\" ;\n"
+        << "    lv2:minorVersion " << facts.minorVersion << " ;\n"
+        << "    lv2:microVersion " << facts.microVersion << " ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable, urid:map, opts:options ;\n"
+        << "    opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n";
+
+    const auto port = [&out](const char* separator, auto write) {
+        out << separator << "[\n";
+        write();
+        out << "    ]";
+    };
+    const char* separator = "    lv2:port ";
+    for (std::uint32_t i = 0; i < kFirstParameterPort; ++i) {
+        port(separator, [&] { writeAudioPort(out, i); });
+        separator = " , ";
+    }
+    for (std::int32_t i = 0; i < plugin.numParameters(); ++i) port(separator, [&] { writeParameterPort(out, plugin, i); });
+    port(separator, [&] { writeLatencyPort(out, plugin); });
+    port(separator, [&] { writeTimePort(out); });
+    out << " .\n";
+    return out.str();
+}
+
+}  // namespace ferrowind::lv2

@@ -1,0 +1,27 @@
+// Writes the LV2 description of a plug-in from its own identity and parameter
+// registry and the port layout the LV2 boundary uses, so that the description
+// cannot drift from the code.
+#pragma once
+
+#include <string>
+
+#include "framework/Plugin.h"
+
+namespace ferrowind::lv2 {
+
+struct BundleFacts {
+    std::string binary;  // file name of the plug-in library inside the bundle
+    int minorVersion = 0;
+    int microVersion = 0;
+};
+
+// manifest.ttl: the plug-in's URI, its library and where its description is.
+std::string manifestTurtle(const BundleFacts& facts);
+
+// ferrowind.ttl: identity, features, ports. Throws std::runtime_error for a
+// registry entry that LV2 cannot express (a symbol that is not one, an unknown unit).
+std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts);
+
+inline constexpr const char* kDescriptionFile = "ferrowind.ttl";
+
+}  // namespace ferrowind::lv2

@@ -1,0 +1,47 @@
+// lv2-turtle: writes the LV2 bundle's manifest.ttl, plug-in description and
+// factory presets into a folder, from a plug-in instance built here (the same registry the
+// plug-in library carries). Run by the build for every target.
+//
+//   lv2-turtle OUTDIR BINARY MINOR MICRO
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/PluginTurtle.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: lv2-turtle OUTDIR BINARY MINOR MICRO\n");
+        return 2;
+    }
+    try {
+        const std::string dir = argv[1];
+        ferrowind::lv2::BundleFacts facts;
+        facts.binary = argv[2];
+        facts.minorVersion = std::atoi(argv[3]);
+        facts.microVersion = std::atoi(argv[4]);
+        const std::unique_ptr<kesto::Plugin> plugin(kesto::createPlugin());
+        writeFile(dir + "/manifest.ttl", ferrowind::lv2::manifestTurtle(facts));
+        writeFile(dir + "/" + ferrowind::lv2::kDescriptionFile, ferrowind::lv2::pluginTurtle(*plugin, facts));
+        writeFile(dir + "/" + ferrowind::lv2::kPresetsFile, ferrowind::lv2::presetsTurtle(*plugin));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lv2-turtle: %s\n", e.what());
+        return 1;
+    }
+}

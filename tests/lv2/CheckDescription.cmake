@@ -1,0 +1,93 @@
+# Checks the LV2 bundle's Turtle as hosts and validators read it.
+#   cmake -DCHECK=validate|lv2info -DBUNDLE=<ferrowind.lv2> -DTOOL=<sord_validate or lv2info>
+#         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] -P CheckDescription.cmake
+# validate: sord_validate finds no error in the bundle's files checked together
+#           with every schema that lv2-dev installs.
+# lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
+#           order, the latency reported by the latency port, the tape names as
+#           scale points, power as the host's bypass, the factory presets; and (through sordi, since
+#           lv2info does not print units) the units of the dB and latency ports.
+cmake_minimum_required(VERSION 3.20)
+
+set(uri urn:quenmoor:ferrowind)
+
+if(CHECK STREQUAL "validate")
+  file(GLOB schemas "${SCHEMAS}/*.lv2/*.ttl")
+  if(NOT schemas)
+    message(FATAL_ERROR "no LV2 schemas under ${SCHEMAS}")
+  endif()
+  execute_process(COMMAND "${TOOL}" "${BUNDLE}/manifest.ttl" "${BUNDLE}/ferrowind.ttl" "${BUNDLE}/presets.ttl" ${schemas}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors")
+    message(FATAL_ERROR "sord_validate reports errors:\n${out}${err}")
+  endif()
+elseif(CHECK STREQUAL "lv2info")
+  get_filename_component(parent "${BUNDLE}" DIRECTORY)
+  set(ENV{LV2_PATH} "${parent}")
+  execute_process(COMMAND "${TOOL}" ${uri} RESULT_VARIABLE status OUTPUT_VARIABLE info ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lv2info failed: ${err}")
+  endif()
+  set(problems "")
+  foreach(line "Name: +Ferro Wind" "Binary: +[^\n]*/ferrowind.lv2/ferrowind.so" "Has latency: +yes, reported by port 15"
+               "Optional Features:[^\n]*urid#map" "= \"Consumer Cassette Deck\"" "= \"Reference Japanese Tape Deck\""
+               "= \"Reel-to-Reel\""
+               "Presets:[^\n]*\n([\t ]+[^\n]+\n)*[\t ]+Reel-to-Reel: Driven Tape\n")
+    if(NOT info MATCHES "${line}")
+      string(APPEND problems "lv2info does not show '${line}'\n")
+    endif()
+  endforeach()
+  if(info MATCHES "Required Features")
+    string(APPEND problems "the plug-in requires a feature; every host must be able to load it\n")
+  endif()
+  set(index 0)
+  foreach(symbol in_l in_r out_l out_r volume drive tape power levell levelr hubl hubr count1 count10 count100
+                 latency time)
+    # The port's section runs from its heading to the next one.
+    math(EXPR next "${index} + 1")
+    string(FIND "${info}" "Port ${index}:\n" start)
+    string(FIND "${info}" "Port ${next}:\n" end)
+    string(SUBSTRING "${info}" ${start} -1 section)
+    if(end GREATER start)
+      math(EXPR length "${end} - ${start}")
+      string(SUBSTRING "${info}" ${start} ${length} section)
+    endif()
+    if(start LESS 0 OR NOT section MATCHES "Symbol: +${symbol}\n")
+      string(APPEND problems "port ${index} is not '${symbol}'\n")
+    endif()
+    # lilv lists a port's properties in no fixed order.
+    if(symbol STREQUAL "latency" AND NOT section MATCHES "lv2core#reportsLatency\n")
+      string(APPEND problems "the latency port does not report the latency\n")
+    endif()
+    if(symbol STREQUAL "power" AND NOT section MATCHES "Designation: +http://lv2plug.in/ns/lv2core#enabled\n")
+      string(APPEND problems "power is not the host's bypass\n")
+    endif()
+    set(index ${next})
+  endforeach()
+  if(info MATCHES "Port ${index}:")
+    string(APPEND problems "more than ${index} ports\n")
+  endif()
+
+  # Units and the time port's properties, as triples.
+  execute_process(COMMAND "${SORDI}" "file://${BUNDLE}/ferrowind.ttl" RESULT_VARIABLE status OUTPUT_VARIABLE triples)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "sordi could not read ${BUNDLE}/ferrowind.ttl")
+  endif()
+  string(REGEX MATCHALL "extensions/units#unit> <http://lv2plug.in/ns/extensions/units#db>" db "${triples}")
+  list(LENGTH db dbPorts)
+  if(NOT dbPorts EQUAL 4)
+    string(APPEND problems "${dbPorts} ports in dB; volume, drive and both meters should be\n")
+  endif()
+  foreach(triple "units#unit> <http://lv2plug.in/ns/extensions/units#frame>"
+                 "lv2core#portProperty> <http://lv2plug.in/ns/lv2core#connectionOptional>"
+                 "atom#supports> <http://lv2plug.in/ns/ext/time#Position>")
+    if(NOT triples MATCHES "${triple}")
+      string(APPEND problems "the description lacks ${triple}\n")
+    endif()
+  endforeach()
+  if(problems)
+    message(FATAL_ERROR "${problems}\nlv2info said:\n${info}")
+  endif()
+else()
+  message(FATAL_ERROR "unknown CHECK '${CHECK}'")
+endif()

@@ -1,0 +1,162 @@
+// Saving and restoring through lilv's state API, as LV2 hosts keep a session:
+// every setting is a control port, so the saved state is the port values and
+// nothing else, and an instance restored from it renders what the original does.
+// The factory presets load the same way.
+#include <gtest/gtest.h>
+
+#include <lilv/lilv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Lv2Fixture.h"
+#include "lv2/atom/atom.h"
+#include "lv2host/Lv2Host.h"
+
+using lv2test::Stereo;
+
+namespace {
+
+constexpr const char* kUri = "urn:quenmoor:ferrowind";
+using PortValues = std::map<std::string, float>;
+
+struct World {
+    LilvWorld* world = lilv_world_new();
+    lv2host::UridMap urids;
+    const LilvPlugin* plugin = nullptr;
+    World() {
+        // This build's bundle alone, whatever else is installed.
+        LilvNode* bundle = lilv_new_file_uri(world, nullptr, FERROWIND_LV2_BUNDLE "/");
+        lilv_world_load_bundle(world, bundle);
+        lilv_node_free(bundle);
+        LilvNode* uri = lilv_new_uri(world, kUri);
+        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+        lilv_node_free(uri);
+    }
+    ~World() { lilv_world_free(world); }
+    std::uint32_t port(const char* symbol) const {
+        LilvNode* s = lilv_new_string(world, symbol);
+        const LilvPort* p = lilv_plugin_get_port_by_symbol(plugin, s);
+        lilv_node_free(s);
+        return lilv_port_get_index(plugin, p);
+    }
+};
+
+// One instance with its control values held by symbol.
+struct Instance {
+    World& w;
+    LV2_Feature mapFeature;
+    const LV2_Feature* features[2];
+    LilvInstance* instance;
+    PortValues values{{"volume", 0.0f}, {"drive", 0.0f}, {"tape", 1.0f}, {"power", 1.0f}};
+    float face[8] = {};
+
+    explicit Instance(World& world)
+        : w(world), mapFeature{LV2_URID__map, w.urids.feature()}, features{&mapFeature, nullptr},
+          instance(lilv_plugin_instantiate(w.plugin, 44100.0, features)) {
+        for (auto& [symbol, value] : values) lilv_instance_connect_port(instance, w.port(symbol.c_str()), &value);
+        const char* outputs[] = {"levell", "levelr", "hubl", "hubr", "count1", "count10", "count100", "latency"};
+        for (std::size_t i = 0; i < 8; ++i) lilv_instance_connect_port(instance, w.port(outputs[i]), &face[i]);
+    }
+    ~Instance() { lilv_instance_free(instance); }
+
+    Stereo render(const Stereo& input) {
+        Stereo in = input, out(input.frames());
+        lilv_instance_activate(instance);
+        for (std::size_t done = 0; done < in.frames(); done += 512) {
+            lilv_instance_connect_port(instance, w.port("in_l"), in.left.data() + done);
+            lilv_instance_connect_port(instance, w.port("in_r"), in.right.data() + done);
+            lilv_instance_connect_port(instance, w.port("out_l"), out.left.data() + done);
+            lilv_instance_connect_port(instance, w.port("out_r"), out.right.data() + done);
+            lilv_instance_run(instance, static_cast<std::uint32_t>(std::min<std::size_t>(512, in.frames() - done)));
+        }
+        lilv_instance_deactivate(instance);
+        return out;
+    }
+};
+
+const void* portValue(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type) {
+    auto* instance = static_cast<Instance*>(user);
+    const auto found = instance->values.find(symbol);
+    if (found == instance->values.end()) return nullptr;
+    *size = sizeof(float);
+    *type = instance->w.urids.map(LV2_ATOM__Float);
+    return &found->second;
+}
+
+void setPortValue(const char* symbol, void* user, const void* value, std::uint32_t size, std::uint32_t type) {
+    auto* instance = static_cast<Instance*>(user);
+    ASSERT_EQ(size, sizeof(float));
+    ASSERT_EQ(type, instance->w.urids.map(LV2_ATOM__Float));
+    std::memcpy(&instance->values.at(symbol), value, sizeof(float));
+}
+
+TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
+    World w;
+    ASSERT_NE(w.plugin, nullptr) << "lilv does not find the plug-in in " << FERROWIND_LV2_BUNDLE;
+    const Stereo input = lv2test::music(44100);
+
+    Instance original(w);
+    // In place: the ports point at these values.
+    original.values["volume"] = -4.5f;
+    original.values["drive"] = 9.0f;
+    original.values["tape"] = 2.0f;
+    const Stereo expected = original.render(input);
+
+    LilvState* saved = lilv_state_new_from_instance(w.plugin, original.instance, w.urids.feature(), nullptr, nullptr,
+                                                    nullptr, nullptr, portValue, &original, 0, nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(lilv_state_get_num_properties(saved), 0u) << "no state beyond the ports";
+    char* text = lilv_state_to_string(w.world, w.urids.feature(), w.urids.unmapFeature(), saved, "urn:test:session",
+                                      nullptr);
+    ASSERT_NE(text, nullptr);
+    lilv_state_free(saved);
+
+    Instance restored(w);
+    LilvState* loaded = lilv_state_new_from_string(w.world, w.urids.feature(), text);
+    lilv_free(text);
+    ASSERT_NE(loaded, nullptr);
+    lilv_state_restore(loaded, restored.instance, setPortValue, &restored, 0, nullptr);
+    lilv_state_free(loaded);
+
+    EXPECT_EQ(restored.values, original.values);
+    EXPECT_TRUE(restored.render(input) == expected);
+}
+
+// Every factory preset loads through lilv, sets all four controls, and sounds
+// different from every other.
+TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
+    World w;
+    ASSERT_NE(w.plugin, nullptr);
+    LilvNode* presetClass = lilv_new_uri(w.world, "http://lv2plug.in/ns/ext/presets#Preset");
+    LilvNodes* presets = lilv_plugin_get_related(w.plugin, presetClass);
+    lilv_node_free(presetClass);
+    const Stereo input = lv2test::music(22050);
+    std::vector<Stereo> renders;
+    LILV_FOREACH (nodes, i, presets) {
+        const LilvNode* uri = lilv_nodes_get(presets, i);
+        lilv_world_load_resource(w.world, uri);
+        LilvState* state = lilv_state_new_from_world(w.world, w.urids.feature(), uri);
+        ASSERT_NE(state, nullptr) << lilv_node_as_uri(uri);
+        EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
+        Instance instance(w);
+        for (auto& [symbol, value] : instance.values) value = std::numeric_limits<float>::quiet_NaN();
+        lilv_state_restore(state, instance.instance, setPortValue, &instance, 0, nullptr);
+        lilv_state_free(state);
+        for (const auto& [symbol, value] : instance.values) EXPECT_FALSE(std::isnan(value)) << symbol;
+        renders.push_back(instance.render(input));
+        EXPECT_TRUE(lv2test::allFinite(renders.back()));
+    }
+    lilv_nodes_free(presets);
+    EXPECT_EQ(renders.size(), 6u);
+    for (std::size_t a = 0; a < renders.size(); ++a)
+        for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
+}
+
+}  // namespace
