@@ -34,4 +34,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${FERROWIND_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
 
 find_program(FERROWIND_QEMU qemu-arm REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${FERROWIND_QEMU} -L ${FERROWIND_SYSROOT})
+# -L points qemu's loader at the cross toolchain's C library. Once Debian's
+# multiarch libraries of the target are installed too (for the packages), the
+# loader would also find their C and C++ libraries, of another build than itself,
+# through the build machine's library cache; mixed, they crash threaded programs.
+# LD_LIBRARY_PATH, searched before that cache, keeps the toolchain's own libraries
+# first. Every program of the target runs with these arguments.
+set(FERROWIND_QEMU_ARGS -L ${FERROWIND_SYSROOT} -E LD_LIBRARY_PATH=${FERROWIND_SYSROOT}/lib)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FERROWIND_QEMU} ${FERROWIND_QEMU_ARGS})
