@@ -1,7 +1,5 @@
 #include "lv2host/Lv2Host.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <utility>
 
@@ -11,27 +9,21 @@
 namespace lv2host {
 
 std::shared_ptr<Library> Library::open(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw std::runtime_error("cannot open " + path + ": " + dlerror());
-    auto entry = reinterpret_cast<LV2_Descriptor_Function>(dlsym(handle, "lv2_descriptor"));
-    if (entry == nullptr) {
-        dlclose(handle);
-        throw std::runtime_error(path + " has no lv2_descriptor");
-    }
-    return std::shared_ptr<Library>(new Library(handle, entry, path));
+    std::shared_ptr<Library> opened(new Library(path));
+    if (!opened->library.isOpen()) throw std::runtime_error(opened->library.failure());
+    return opened;
 }
 
-Library::Library(void* h, LV2_Descriptor_Function e, std::string p) : handle(h), entry(e), path(std::move(p)) {}
-
-Library::~Library() { dlclose(handle); }
+Library::Library(const std::string& path) : library(path, "lv2_descriptor") {}
 
 const LV2_Descriptor& Library::descriptor(const std::string& uri) const {
+    const auto entry = library.entry<LV2_Descriptor_Function>();
     for (std::uint32_t i = 0;; ++i) {
         const LV2_Descriptor* d = entry(i);
         if (d == nullptr) break;
         if (d->URI != nullptr && uri == d->URI) return *d;
     }
-    throw std::runtime_error(path + " has no plug-in " + uri);
+    throw std::runtime_error(library.path() + " has no plug-in " + uri);
 }
 
 UridMap::UridMap() : mapFeature{this, &UridMap::mapUri}, unmap{this, &UridMap::unmapUrid} {}

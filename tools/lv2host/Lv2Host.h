@@ -17,6 +17,7 @@
 #include "lv2/core/lv2.h"
 #include "lv2/options/options.h"
 #include "lv2/urid/urid.h"
+#include "sharedlibrary/SharedLibrary.h"
 
 namespace lv2host {
 
@@ -24,7 +25,6 @@ namespace lv2host {
 class Library {
 public:
     static std::shared_ptr<Library> open(const std::string& path);
-    ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
@@ -32,10 +32,8 @@ public:
     const LV2_Descriptor& descriptor(const std::string& uri) const;
 
 private:
-    Library(void* handle, LV2_Descriptor_Function entry, std::string path);
-    void* handle;
-    LV2_Descriptor_Function entry;
-    std::string path;
+    explicit Library(const std::string& path);
+    sharedlibrary::SharedLibrary library;
 };
 
 // URIs to numbers, as urid:map hands them out: 1, 2, 3... in order of first use.

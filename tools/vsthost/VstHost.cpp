@@ -1,9 +1,6 @@
 #include "vsthost/VstHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace vsthost {
@@ -11,27 +8,12 @@ namespace vsthost {
 // ---- Library ----
 
 std::shared_ptr<Library> Library::open(const std::string& path) {
-    dlerror();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        throw Error("cannot open plug-in library " + path + ": " + (why != nullptr ? why : "unknown reason"));
-    }
-    void* symbol = dlsym(handle, "VSTPluginMain");
-    if (symbol == nullptr) {
-        dlclose(handle);
-        throw Error("plug-in library " + path + " does not export VSTPluginMain");
-    }
-    VstPluginMainProc entry = nullptr;
-    static_assert(sizeof(entry) == sizeof(symbol), "function and object pointers differ in size");
-    std::memcpy(&entry, &symbol, sizeof(entry));  // dlsym hands out functions as object pointers
-    return std::shared_ptr<Library>(new Library(handle, entry, path));
+    std::shared_ptr<Library> opened(new Library(path));
+    if (!opened->library.isOpen()) throw Error(opened->library.failure());
+    return opened;
 }
 
-Library::Library(void* handle_, VstPluginMainProc entry_, std::string path)
-    : handle(handle_), entry(entry_), libraryPath(std::move(path)) {}
-
-Library::~Library() { dlclose(handle); }
+Library::Library(const std::string& path) : library(path, "VSTPluginMain") {}
 
 // ---- AudioBuffer ----
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/vst24.h"
+#include "sharedlibrary/SharedLibrary.h"
 #include "vsthost/Error.h"
 #include "vsthost/PresetFile.h"
 
@@ -28,18 +29,15 @@ class Library {
 public:
     // Opens the library and finds VSTPluginMain; throws Error when either fails.
     static std::shared_ptr<Library> open(const std::string& path);
-    ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
-    VstPluginMainProc entryPoint() const { return entry; }
-    const std::string& path() const { return libraryPath; }
+    VstPluginMainProc entryPoint() const { return library.entry<VstPluginMainProc>(); }
+    const std::string& path() const { return library.path(); }
 
 private:
-    Library(void* handle, VstPluginMainProc entry, std::string path);
-    void* handle;
-    VstPluginMainProc entry;
-    std::string libraryPath;
+    explicit Library(const std::string& path);
+    sharedlibrary::SharedLibrary library;
 };
 
 // One request the plug-in sent to the host callback.
