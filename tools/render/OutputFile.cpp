@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -46,15 +45,12 @@ OutputFile::OutputFile(const std::string& targetPath, bool replaceProtected)
 void OutputFile::openTemporary() {
     const std::string folder = folderOf(target_.path);
     std::string pattern = folder + "/." + nameOf(target_.path) + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd_ = mkstemp(buffer.data());
+    fd_ = createTemporaryFile(pattern);
     if (fd_ < 0) {
         throw RenderError(ExitCode::output, "cannot create a file in '" + folder + "': " + systemError() +
                                                 " (does the folder exist and may you write there?)");
     }
-    temporaryPath_ = buffer.data();
-    rememberTemporaryFile(temporaryPath_);
+    temporaryPath_ = pattern;
 }
 
 void OutputFile::openStream() {

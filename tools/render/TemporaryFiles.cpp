@@ -1,9 +1,12 @@
 #include "TemporaryFiles.h"
 
 #include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -17,16 +20,31 @@ struct Slot {
 
 Slot slots[2];
 
-}  // namespace
-
-void rememberTemporaryFile(const std::string& path) noexcept {
-    if (path.size() >= PATH_MAX) return;  // mkstemp cannot have made it
+void remember(const char* path) noexcept {
+    const std::size_t size = std::strlen(path);
+    if (size >= PATH_MAX) return;  // mkstemp cannot have made it
     for (Slot& slot : slots) {
         if (slot.inUse.load(std::memory_order_acquire)) continue;
-        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        std::memcpy(slot.path, path, size + 1);
         slot.inUse.store(true, std::memory_order_release);
         return;
     }
+}
+
+}  // namespace
+
+int createTemporaryFile(std::string& pattern) noexcept {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    const int fd = mkstemp(pattern.data());
+    const int error = errno;
+    if (fd >= 0) remember(pattern.c_str());
+    // A signal that came meanwhile is delivered here, with the name known.
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return fd;
 }
 
 void forgetTemporaryFile(const std::string& path) noexcept {

@@ -5,9 +5,13 @@
 
 #include <string>
 
-// Remembers a path until forgotten; two at a time (the audio and a preset).
-// A third is not remembered and is left to the unwinding alone.
-void rememberTemporaryFile(const std::string& path) noexcept;
+// Creates a file from a mkstemp() pattern ("name.XXXXXX", completed in place)
+// and remembers it until forgotten, with every signal held in between: a
+// handler never finds the file made but its name not yet known. Returns the
+// open descriptor, or -1 with errno set.
+// Two files are remembered at a time (the audio and a preset); a third is left
+// to the unwinding alone.
+int createTemporaryFile(std::string& pattern) noexcept;
 void forgetTemporaryFile(const std::string& path) noexcept;
 
 // Removes every remembered file. Async-signal-safe: only unlink() is called.
