@@ -13,8 +13,25 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
+
+// Whether a process is waiting for something, which for the render tool,
+// busy otherwise, means a write into a full pipe. Seen twice, to pass over a
+// moment's wait of any other kind.
+bool waitsToWrite(int processId) {
+    const auto asleep = [&] {
+        std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto end = line.rfind(')');  // the name may hold spaces and parentheses
+        return end != std::string::npos && line.compare(end, 3, ") S") == 0;
+    };
+    if (!asleep()) return false;
+    usleep(10000);
+    return asleep();
+}
 
 class RenderOutputSafety : public RenderToolFixture {
 protected:
@@ -31,7 +48,8 @@ protected:
     }
 
     // Runs the tool into a named pipe and collects what comes out of it, or
-    // stops reading (as `| head` does) after readAtMost bytes.
+    // stops reading (as `| head` does) after readAtMost bytes and goes away
+    // once the tool has filled the pipe and waits in the middle of a write.
     std::pair<ToolRun, std::vector<std::uint8_t>> renderIntoPipe(const std::string& pipeName, const std::string& input,
                                                                  std::size_t readAtMost = SIZE_MAX) const {
         EXPECT_EQ(mkfifo(path(pipeName).c_str(), 0644), 0);
@@ -50,6 +68,9 @@ protected:
             const bool exited = waitid(P_PID, id_t(tool), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
             if (exited && n == 0) break;
             usleep(1000);
+        }
+        if (readAtMost != SIZE_MAX) {
+            for (int wait = 0; wait < 1000 && !waitsToWrite(tool); ++wait) usleep(10000);
         }
         close(reader);
         return {finish(tool), bytes};
