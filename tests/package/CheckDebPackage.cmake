@@ -75,6 +75,13 @@ foreach(file IN LISTS binaries documents)
   endif()
 endforeach()
 
+execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${WORK}/usr/share/doc/ferrowind/README.md
+                        -P ${CMAKE_CURRENT_LIST_DIR}/CheckReadmeLinks.cmake
+                RESULT_VARIABLE status ERROR_VARIABLE report)
+if(NOT status EQUAL 0)
+  string(APPEND problems "${report}")
+endif()
+
 foreach(binary IN LISTS binaries)
   if(EXISTS "${WORK}/${binary}")
     execute_process(COMMAND ${CMAKE_COMMAND} -DPROCESSOR=${PROCESSOR} -DREADELF=${READELF}

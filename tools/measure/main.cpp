@@ -3,6 +3,9 @@
 // through its VST 2.4 interface and writes report.md, CSV files and PNG charts.
 //
 //   ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]
+//
+// Exit codes: 0 done, 1 a measurement failed, 2 bad command line, 4 plug-in
+// problem, 5 report not written.
 
 #include <chrono>
 #include <mutex>
@@ -51,17 +54,42 @@ constexpr long kHighestRate = 192000;
 
 // The text is the same wherever the tool was built: its manual page is made from it.
 void usage(std::ostream& out) {
-    out << "usage: ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]\n"
+    out << "Usage: ferrowind-measure [--plugin PATH] [--rate HZ] [--out DIR]\n"
+           "\n"
+           "Puts a VST 2.4 effect on the measuring bench, as tape machines are measured:\n"
+           "frequency response, distortion and maximum output level, wow and flutter,\n"
+           "dropouts, latency and noise floor. Ferro Wind is measured as each of its three\n"
+           "tape machines and with the power off as a control; any other effect is measured\n"
+           "once, as it loads. Writes report.md, the data as CSV files, and PNG charts.\n"
+           "\n"
+           "Options:\n"
            "  --plugin PATH  the plug-in library (default: ../lib/vst/ferrowind.so from this\n"
            "                 program's folder, else the plug-in built with the program)\n"
            "  --rate HZ      sampling rate, a whole number from 8000 to 192000 (default 44100)\n"
-           "  --out DIR      where report.md, the CSV files and the charts go (default ./measurements)\n"
-           "  --version      show the version\n";
+           "  --out DIR      the folder for report.md, the CSV files and the charts, made if\n"
+           "                 missing (default ./measurements)\n"
+           "  -h, --help     show this text\n"
+           "  --version      show the version\n"
+           "\n"
+           "The charts need gnuplot with its pngcairo terminal; without it they are skipped\n"
+           "with a warning, and the report says so.\n"
+           "\n"
+           "Exit codes: 0 done, 1 a measurement failed, 2 bad command line, 4 plug-in\n"
+           "problem (it cannot be loaded or set up), 5 report not written (as when --out\n"
+           "names a file).\n";
 }
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The report, its folder or a chart could not be written.
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The same codes as ferrowind-render's for the same failures.
+enum ExitCode : int { kDone = 0, kFailed = 1, kUsage = 2, kPluginProblem = 4, kNotWritten = 5 };
 
 double parseRate(const std::string& text) {
     char* end = nullptr;
@@ -112,6 +140,46 @@ Action parse(int argc, char** argv, Options& options) {
     return Action::measure;
 }
 
+// Names the file that stands where a folder must be, rather than passing on the
+// library's "cannot create directories" text.
+void makeOutputFolder(const std::string& out) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (!error) return;
+    for (fs::path folder = out; !folder.empty(); folder = folder.parent_path()) {
+        std::error_code ignored;
+        if (fs::exists(folder, ignored) && !fs::is_directory(folder, ignored))
+            throw OutputError("--out " + out + ": '" + folder.string() + "' is a file, not a folder");
+        if (folder == folder.parent_path()) break;
+    }
+    throw OutputError("cannot make the folder '" + out + "': " + error.message());
+}
+
+void writeReport(const std::string& out, const measure::RunDescription& run,
+                 const std::vector<measure::MachineMeasurements>& machines) {
+    using namespace measure;
+    try {
+        writeCsvFiles(out, machines);
+        if (run.chartsDrawn) {
+            std::vector<std::string> keys, names;
+            for (const auto& m : machines) {
+                keys.push_back(m.key);
+                names.push_back(m.name);
+            }
+            drawCharts(out, keys, names);
+        }
+        writeMarkdownReport(out + "/report.md", run, machines);
+    } catch (const std::exception& error) {
+        throw OutputError(error.what());
+    }
+}
+
+int fail(ExitCode code, const std::string& message) {
+    std::cerr << "ferrowind-measure: " << message << "\n";
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,17 +187,16 @@ int main(int argc, char** argv) {
     Options options;
     try {
         switch (parse(argc, argv, options)) {
-            case Action::help: usage(std::cout); return 0;
-            case Action::version: std::cout << "ferrowind-measure " << FERROWIND_VERSION << "\n"; return 0;
+            case Action::help: usage(std::cout); return kDone;
+            case Action::version: std::cout << "ferrowind-measure " << FERROWIND_VERSION << "\n"; return kDone;
             case Action::measure: break;
         }
     } catch (const UsageError& error) {
-        std::cerr << "ferrowind-measure: " << error.what() << " (ferrowind-measure --help shows the options)\n";
-        return 2;
+        return fail(kUsage, std::string(error.what()) + " (ferrowind-measure --help shows the options)");
     }
 
     try {
-        std::filesystem::create_directories(options.out);
+        // The plug-in loads before the folder is made, so a run that cannot start leaves nothing behind.
         const auto library = vsthost::Library::open(options.plugin);
         const bool charts = gnuplotAvailable();
         if (!charts) std::cerr << "warning: gnuplot (with pngcairo) not found; the charts are skipped\n";
@@ -141,8 +208,11 @@ int main(int argc, char** argv) {
         {
             vsthost::Effect probe(library, quietHost());
             settings = benchSettings(probe);
+            run.effectName = probe.effectName();
+            run.tapeMachines = isTapeMachinePlugin(probe);
         }
         run.reportedLatency = PluginDevice(library, options.rate, settings.front()).reportedLatency();
+        makeOutputFolder(options.out);
 
         // The settings are independent instances: two workers measure them side
         // by side, each result in its own slot, so the figures do not depend on
@@ -170,21 +240,15 @@ int main(int argc, char** argv) {
         for (const std::string& failure : failures)
             if (!failure.empty()) throw std::runtime_error(failure);
 
-        writeCsvFiles(options.out, machines);
-        if (charts) {
-            std::vector<std::string> keys, names;
-            for (const auto& m : machines) {
-                keys.push_back(m.key);
-                names.push_back(m.name);
-            }
-            drawCharts(options.out, keys, names);
-        }
         run.chartsDrawn = charts;
-        writeMarkdownReport(options.out + "/report.md", run, machines);
+        writeReport(options.out, run, machines);
         std::cout << comparisonTable(machines) << "\nreport: " << options.out << "/report.md\n";
+    } catch (const OutputError& error) {
+        return fail(kNotWritten, error.what());
+    } catch (const vsthost::Error& error) {
+        return fail(kPluginProblem, error.what());
     } catch (const std::exception& error) {
-        std::cerr << "ferrowind-measure: " << error.what() << "\n";
-        return 1;
+        return fail(kFailed, error.what());
     }
-    return 0;
+    return kDone;
 }

@@ -47,9 +47,9 @@ std::string presetsTurtle(const kesto::Plugin& plugin) {
         << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
         << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
     for (const FactoryPreset& preset : factoryPresets()) {
-        out << "\n<" << presetUri(preset) << ">\n"
+        out << "\n" << turtleIri(presetUri(preset)) << "\n"
             << "    a pset:Preset ;\n"
-            << "    lv2:appliesTo <" << kPluginUri << "> ;\n"
+            << "    lv2:appliesTo " << turtleIri(kPluginUri) << " ;\n"
             << "    rdfs:label " << turtleString(preset.label);
         const char* separator = " ;\n    lv2:port ";
         for (const PresetSetting& setting : preset.settings) {

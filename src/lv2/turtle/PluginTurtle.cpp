@@ -39,8 +39,8 @@ std::string unitOf(const kesto::Parameter& p) {
     throw std::runtime_error("no LV2 unit for '" + p.unit + "' of parameter " + p.id);
 }
 
-std::string pluginUri() { return std::string("<") + kPluginUri + ">"; }
-std::string groupUri(const char* group) { return std::string("<") + kPluginUri + "#" + group + ">"; }
+std::string pluginUri() { return turtleIri(kPluginUri); }
+std::string groupUri(const char* group) { return turtleIri(std::string(kPluginUri) + "#" + group); }
 
 void writeAudioPort(std::ostream& out, std::uint32_t index) {
     const AudioPort& port = kAudioPorts[index];
@@ -136,13 +136,13 @@ std::string manifestTurtle(const BundleFacts& facts) {
         << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
         << pluginUri() << "\n"
         << "    a lv2:Plugin ;\n"
-        << "    lv2:binary <" << facts.binary << "> ;\n"
-        << "    rdfs:seeAlso <" << kDescriptionFile << "> .\n";
+        << "    lv2:binary " << turtleFileIri(facts.binary) << " ;\n"
+        << "    rdfs:seeAlso " << turtleFileIri(kDescriptionFile) << " .\n";
     for (const FactoryPreset& preset : factoryPresets()) {
-        out << "\n<" << presetUri(preset) << ">\n"
+        out << "\n" << turtleIri(presetUri(preset)) << "\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo " << pluginUri() << " ;\n"
-            << "    rdfs:seeAlso <" << kPresetsFile << "> .\n";
+            << "    rdfs:seeAlso " << turtleFileIri(kPresetsFile) << " .\n";
     }
     return out.str();
 }

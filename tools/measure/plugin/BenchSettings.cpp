@@ -66,10 +66,14 @@ std::string describe(vsthost::Effect& plugin) {
 
 }  // namespace
 
-std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin) {
+bool isTapeMachinePlugin(vsthost::Effect& plugin) {
     const auto tape = parameterNamed(plugin, "Tape");
-    const auto power = parameterNamed(plugin, "Power");
-    if (tape && power && isTapeMachine(plugin, *tape)) return tapeMachineSettings(*tape, *power);
+    return tape && parameterNamed(plugin, "Power") && isTapeMachine(plugin, *tape);
+}
+
+std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin) {
+    if (isTapeMachinePlugin(plugin))
+        return tapeMachineSettings(*parameterNamed(plugin, "Tape"), *parameterNamed(plugin, "Power"));
     return {MachineSetting{describe(plugin), "plugin", {}}};
 }
 

@@ -31,6 +31,9 @@ struct MachineSetting {
     std::vector<ParameterSetting> parameters;
 };
 
+// Whether the plug-in is the tape machine, measured as each machine and switched off.
+bool isTapeMachinePlugin(vsthost::Effect& plugin);
+
 // In report order. Reads the plug-in's parameters and leaves them as they were.
 std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin);
 

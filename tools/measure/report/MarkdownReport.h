@@ -11,6 +11,8 @@ namespace measure {
 
 struct RunDescription {
     std::string pluginName;  // the library's file name, without its directory
+    std::string effectName;  // as the plug-in names itself; may be empty
+    bool tapeMachines = false;  // measured as Ferro Wind's machines, with power off as a control
     double sampleRate = 44100.0;
     int hostBlockSize = 512;
     int reportedLatency = 0;

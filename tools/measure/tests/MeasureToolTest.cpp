@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,6 +62,53 @@ TEST(MeasureCommandLine, VersionIsTheProjectVersion) {
     const ToolRun run = runTool("--version");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, std::string("ferrowind-measure ") + FERROWIND_VERSION + "\n");
+}
+
+// A fresh scratch folder for one test.
+std::string scratchFolder(const std::string& name) {
+    const std::string folder = ::testing::TempDir() + name + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A run that cannot start says why in its own words, with the exit code that
+// ferrowind-render gives the same failure, and makes no report folder.
+TEST(MeasureCommandLine, ARunThatCannotStartSaysWhyAndLeavesNoFolder) {
+    const std::string folder = scratchFolder("measure-refused");
+    std::ofstream(folder + "file") << "not a folder\n";
+    const std::string toy = std::string("--plugin ") + TOY_PLUGIN;
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--plugin " + folder + "missing.so --out " + folder + "out", 4, folder + "missing.so"},
+        {toy + " --out " + folder + "file", 5, "'" + folder + "file' is a file, not a folder"},
+        {toy + " --out " + folder + "file/out", 5, "'" + folder + "file' is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
+        EXPECT_NE(run.err.find("ferrowind-measure: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.err.find("filesystem error"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "out"));
+}
+
+// Another effect's report describes that effect, measured as it loaded: not
+// the tape machine's three machines and power switch.
+TEST(MeasureReport, AnotherPlugInIsDescribedAsWhatWasMeasured) {
+    const std::string folder = scratchFolder("measure-toy");
+    const ToolRun run = runTool(std::string("--plugin ") + TOY_PLUGIN + " --out " + folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string report = fileText(folder + "report.md");
+    EXPECT_EQ(report.rfind("# Toy Gain on the measuring bench\n\nToy Gain (Gain +0.0 dB), measured as", 0), 0u)
+        << report.substr(0, 300);
+    for (const char* claim : {"Ferro Wind", "three tape machines", "Power off", "drive and volume"})
+        EXPECT_EQ(report.find(claim), std::string::npos) << claim;
 }
 
 std::vector<measure::MachineSetting> settingsOf(const char* plugin) {
