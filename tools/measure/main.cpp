@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
             for (std::size_t i = first; i < settings.size(); i += 2) {
                 try {
                     const auto start = std::chrono::steady_clock::now();
-                    machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]));
+                    machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]),
+                                                 driveVariants(library, options.rate, settings[i]));
                     machines[i].key = settings[i].key;
                     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
                     const std::lock_guard<std::mutex> lock(progress);
@@ -171,14 +172,7 @@ int main(int argc, char** argv) {
             if (!failure.empty()) throw std::runtime_error(failure);
 
         writeCsvFiles(options.out, machines);
-        if (charts) {
-            std::vector<std::string> keys, names;
-            for (const auto& m : machines) {
-                keys.push_back(m.key);
-                names.push_back(m.name);
-            }
-            drawCharts(options.out, keys, names);
-        }
+        if (charts) drawCharts(options.out, machines);
         run.chartsDrawn = charts;
         writeMarkdownReport(options.out + "/report.md", run, machines);
         std::cout << comparisonTable(machines) << "\nreport: " << options.out << "/report.md\n";
