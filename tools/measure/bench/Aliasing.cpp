@@ -41,6 +41,7 @@ std::vector<AliasReading> measureAliasing(Device& device, const std::vector<doub
         const SpurBesideTone alias = spurBesideTone(Spectrum(played.received(i), played.window, rate), tones[i]);
         AliasReading reading;
         reading.toneHz = tones[i];
+        reading.floorDb = floor.db;
         reading.found = risesAboveFloor(alias.db, floor.db);
         if (reading.found) {
             reading.aliasHz = alias.spur.hz;

@@ -19,6 +19,7 @@ struct AliasReading {
     bool found = false;    // false: nothing above what the bench reads on the test tone itself
     double aliasHz = 0.0;
     double aliasDb = 0.0;  // relative to the fundamental at the output
+    double floorDb = 0.0;  // what the bench reads on the test tone itself, the same way
 };
 
 // The third-octave centres from 1 kHz to 20 kHz whose skirt lies below half the rate.

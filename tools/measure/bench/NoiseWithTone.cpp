@@ -24,8 +24,10 @@ NoiseWithTone measureNoiseWithTone(Device& device, std::size_t latencySamples, c
     noise.toneDbfs = settings.levelDbfs;
     noise.noiseDbfs = dbfsOfRms(received.rms);
     noise.aWeightedDbfs = dbfsOfRms(received.aWeightedRms);
-    noise.added = risesAboveFloor(noise.noiseDbfs, dbfsOfRms(sent.rms)) ||
-                  risesAboveFloor(noise.aWeightedDbfs, dbfsOfRms(sent.aWeightedRms));
+    noise.floorDbfs = dbfsOfRms(sent.rms);
+    noise.floorAWeightedDbfs = dbfsOfRms(sent.aWeightedRms);
+    noise.added = risesAboveFloor(noise.noiseDbfs, noise.floorDbfs) ||
+                  risesAboveFloor(noise.aWeightedDbfs, noise.floorAWeightedDbfs);
     return noise;
 }
 

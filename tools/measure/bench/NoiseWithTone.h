@@ -23,6 +23,9 @@ struct NoiseWithTone {
     // Relative to the RMS of a full-scale sine.
     double noiseDbfs = 0.0;
     double aWeightedDbfs = 0.0;
+    // What the bench reads on the test tone itself, the same way.
+    double floorDbfs = 0.0;
+    double floorAWeightedDbfs = 0.0;
 };
 
 NoiseWithTone measureNoiseWithTone(Device& device, std::size_t latencySamples,

@@ -1,7 +1,9 @@
 #include "report/MarkdownReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -162,6 +164,16 @@ void latencySection(std::ostream& out, const std::vector<MachineMeasurements>& m
     out << "\n";
 }
 
+// The highest floor of any tone of any sweep: what the bench reads with no
+// device, below which no alias can be seen.
+double highestAliasFloor(const std::vector<MachineMeasurements>& machines) {
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const auto& m : machines)
+        for (const AliasingSweep& sweep : m.aliasing)
+            for (const AliasReading& r : sweep.tones) highest = std::max(highest, r.floorDb);
+    return highest;
+}
+
 // Up to here a tone's low harmonics, which carry most of a saturator's
 // distortion, stay below where the 2x-oversampled band folds.
 constexpr double kLowTonesHz = 5000.0;
@@ -170,12 +182,14 @@ void aliasingSection(std::ostream& out, const std::vector<MachineMeasurements>& 
                      const RunDescription& run) {
     out << "## Aliasing\n\n"
            "Sines at −6 dBFS at the third-octave centres from 1 kHz to 20 kHz, each held 0.3 s and read over 0.74 s "
-           "after the latency, at drive 0 dB and at the top of the drive range, +18 dB. For each tone the strongest "
+           "after the latency, at drive 0 dB and at the top of the drive range, +18 dB (another plug-in: as it "
+           "loads). For each tone the strongest "
            "spectral component that is neither the tone nor one of its harmonics below half the sampling rate (DC "
            "counts as the zeroth) is found, and read within ±(25 Hz + 2 %) of itself, as the response reads a tone, "
            "so that flutter does not count as aliasing; its level is relative to the tone at the output. “None” "
            "means nothing rose more than 1 dB above what the bench reads on the test tone itself (the window's "
-           "leakage beside the tone). Where the hiss or modulation noise beside a tone is stronger than its "
+           "leakage beside the tone, "
+        << signedFixed(highestAliasFloor(machines), 1) << " dB at most). Where the hiss or modulation noise beside a tone is stronger than its "
            "aliases, the strongest component is that, so each figure bounds the aliasing from above; and where a "
            "machine's treble roll-off weakens a high tone at its output, an alias that lands lower in its band can "
            "read above the tone.\n\n"
@@ -220,7 +234,9 @@ void noiseSection(std::ostream& out, const std::vector<MachineMeasurements>& mac
            "Unweighted and A-weighted (IEC 61672-1), relative to the RMS of a full-scale sine. The S/N is the "
            "maximum output level (k3 = 3 %) over the A-weighted noise, as deck datasheets quote it. “No added "
            "noise” means neither reading rose more than 1 dB above what the bench reads on the test tone "
-           "itself.\n\n"
+           "itself ("
+        << signedFixed(machines.front().noiseWithTone.floorDbfs, 1) << " dBFS, "
+        << signedFixed(machines.front().noiseWithTone.floorAWeightedDbfs, 1) << " dBFS A-weighted).\n\n"
            "| Machine | Noise, unweighted | Noise, A-weighted | S/N (A) |\n|---|---|---|---|\n";
     std::string listener;
     for (const auto& m : machines) {
