@@ -161,14 +161,7 @@ void writeReport(const std::string& out, const measure::RunDescription& run,
     using namespace measure;
     try {
         writeCsvFiles(out, machines);
-        if (run.chartsDrawn) {
-            std::vector<std::string> keys, names;
-            for (const auto& m : machines) {
-                keys.push_back(m.key);
-                names.push_back(m.name);
-            }
-            drawCharts(out, keys, names);
-        }
+        if (run.chartsDrawn) drawCharts(out, machines);
         writeMarkdownReport(out + "/report.md", run, machines);
     } catch (const std::exception& error) {
         throw OutputError(error.what());
@@ -224,7 +217,8 @@ int main(int argc, char** argv) {
             for (std::size_t i = first; i < settings.size(); i += 2) {
                 try {
                     const auto start = std::chrono::steady_clock::now();
-                    machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]));
+                    machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]),
+                                                 driveVariants(library, options.rate, settings[i]));
                     machines[i].key = settings[i].key;
                     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
                     const std::lock_guard<std::mutex> lock(progress);

@@ -35,16 +35,26 @@ Spectrum::Spectrum(const float* samples, std::size_t count, double rate)
     for (std::size_t k = 0; k < power.size(); ++k) power[k] = std::norm(data[k]);
 }
 
-double Spectrum::amplitude(double centre, double halfWidth) const {
+Spectrum::BinRange Spectrum::band(double centre, double halfWidth) const {
     const double bins = std::max(halfWidth / binWidth(), kMainLobeBins);
     const double middle = centre / binWidth();
     const auto last = static_cast<double>(power.size() - 1);
-    const auto low = static_cast<std::size_t>(std::clamp(std::ceil(middle - bins), 1.0, last));
-    const auto high = static_cast<std::size_t>(std::clamp(std::floor(middle + bins), 1.0, last));
+    return {static_cast<std::size_t>(std::clamp(std::ceil(middle - bins), 0.0, last)),
+            static_cast<std::size_t>(std::clamp(std::floor(middle + bins), 0.0, last))};
+}
+
+double Spectrum::meanSquare(double powerSum) const {
+    return 2.0 * powerSum / (static_cast<double>(size) * windowPower);
+}
+
+double Spectrum::amplitude(double centre, double halfWidth) const {
+    const BinRange bins = band(centre, halfWidth);
+    // DC is no part of a tone, however low.
     double sum = 0.0;
-    for (std::size_t k = low; k <= high; ++k) sum += power[k];
+    for (std::size_t k = std::max<std::size_t>(bins.first, 1); k <= std::max<std::size_t>(bins.last, 1); ++k)
+        sum += power[k];
     // A sinusoid of amplitude A puts A^2/4 * N * sum(w^2) into the positive bins.
-    return std::sqrt(4.0 * sum / (static_cast<double>(size) * windowPower));
+    return std::sqrt(2.0 * meanSquare(sum));
 }
 
 }  // namespace measure

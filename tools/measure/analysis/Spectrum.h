@@ -23,6 +23,19 @@ public:
     // The band is widened to the window's main lobe (+-4 bins) when narrower.
     double amplitude(double centre, double halfWidth) const;
 
+    // The bins of that band, first to last inclusive, within 0 .. N/2.
+    struct BinRange {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    BinRange band(double centre, double halfWidth) const;
+
+    // |X[k]|^2 for k = 0 .. N/2.
+    const std::vector<double>& binPowers() const { return power; }
+    // The mean square of the signal whose spectrum holds `powerSum` in its
+    // positive bins: a sine of peak A gives A^2 / 2, white noise its variance.
+    double meanSquare(double powerSum) const;
+
     double binWidth() const { return sampleRate / static_cast<double>(size); }
 
 private:

@@ -26,5 +26,7 @@ using DeviceFactory = std::function<std::unique_ptr<Device>()>;
 // Peak amplitude of a sine at a level in dBFS (0 dBFS: a full-scale sine, peak 1.0).
 double amplitudeOf(double dbfs);
 double dbfsOf(double amplitude);
+// The level of a signal of RMS `rms` relative to a full-scale sine (RMS 1/sqrt 2).
+double dbfsOfRms(double rms);
 
 }  // namespace measure

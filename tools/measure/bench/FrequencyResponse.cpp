@@ -28,30 +28,33 @@ std::vector<double> responseFrequencies() {
     return hz;
 }
 
-ResponseCurve measureResponse(Device& device, double levelDbfs, const std::vector<double>& frequencies,
+SteppedTones playSteppedTones(Device& device, const std::vector<double>& frequencies, double amplitude,
                               const SteppedToneTiming& timing) {
     const double rate = device.sampleRate();
-    const std::size_t settle = samplesIn(timing.settleSeconds, rate);
-    const std::size_t window = analysisWindow(timing.windowSeconds, rate);
-    const std::size_t segment = settle + timing.latencySamples + window;
-    const double amplitude = amplitudeOf(levelDbfs);
+    SteppedTones tones;
+    tones.settle = samplesIn(timing.settleSeconds, rate);
+    tones.window = analysisWindow(timing.windowSeconds, rate);
+    tones.latency = timing.latencySamples;
+    tones.segment = tones.settle + tones.latency + tones.window;
+    ToneWriter writer(rate);
+    for (double hz : frequencies) {
+        writer.restartPhase();
+        writer.append(tones.input, hz, amplitude, tones.segment);
+    }
+    tones.output = device.run(tones.input);
+    return tones;
+}
 
+ResponseCurve measureResponse(Device& device, double levelDbfs, const std::vector<double>& frequencies,
+                              const SteppedToneTiming& timing) {
     // The 1 kHz reference is the first step.
     std::vector<double> steps = {kReferenceHz};
     steps.insert(steps.end(), frequencies.begin(), frequencies.end());
-
-    std::vector<float> input;
-    ToneWriter writer(rate);
-    for (double hz : steps) {
-        writer.restartPhase();
-        writer.append(input, hz, amplitude, segment);
-    }
-    const std::vector<float> output = device.run(input);
+    const SteppedTones tones = playSteppedTones(device, steps, amplitudeOf(levelDbfs), timing);
 
     std::vector<double> levels;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const float* start = output.data() + i * segment + settle + timing.latencySamples;
-        const Spectrum spectrum(start, window, rate);
+        const Spectrum spectrum(tones.received(i), tones.window, device.sampleRate());
         levels.push_back(spectrum.amplitude(steps[i], harmonicBandHalfWidth(1, steps[i])));
     }
 

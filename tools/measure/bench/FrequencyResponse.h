@@ -26,6 +26,24 @@ struct SteppedToneTiming {
     std::size_t latencySamples = 0;
 };
 
+// Tones of the same amplitude one after another, each from phase 0 and
+// `segment` samples long, and what the device made of them.
+struct SteppedTones {
+    std::vector<float> input;
+    std::vector<float> output;
+    std::size_t segment = 0;
+    std::size_t window = 0;  // samples read of each tone
+    std::size_t settle = 0;
+    std::size_t latency = 0;
+
+    // The window of tone i as sent, and as it came out after the latency.
+    const float* sent(std::size_t i) const { return input.data() + i * segment + settle; }
+    const float* received(std::size_t i) const { return output.data() + i * segment + settle + latency; }
+};
+
+SteppedTones playSteppedTones(Device& device, const std::vector<double>& frequencies, double amplitude,
+                              const SteppedToneTiming& timing);
+
 // 20 Hz to 20 kHz in sixth-octave steps, both ends included.
 std::vector<double> responseFrequencies();
 

@@ -34,7 +34,7 @@ NoiseFloor measureNoiseFloor(Device& device, double silenceSeconds, double measu
     NoiseFloor floor;
     const double rms = std::sqrt(sumSquares / static_cast<double>(output.size() - first));
     floor.digitalSilence = peak == 0.0;
-    floor.rmsDbfs = dbfsOf(rms * std::sqrt(2.0));
+    floor.rmsDbfs = dbfsOfRms(rms);
     floor.peakDbfs = dbfsOf(peak);
     return floor;
 }

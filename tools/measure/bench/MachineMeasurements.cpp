@@ -8,7 +8,7 @@
 namespace measure {
 
 MachineMeasurements measureMachine(const std::string& name, const DeviceFactory& makeDevice,
-                                   const BenchPlan& plan) {
+                                   const std::vector<DriveVariant>& drives, const BenchPlan& plan) {
     MachineMeasurements m;
     m.name = name;
     m.latency = measureLatency(*makeDevice());
@@ -38,7 +38,20 @@ MachineMeasurements measureMachine(const std::string& name, const DeviceFactory&
 
     m.flutter = measureWowAndFlutter(*makeDevice());
     m.dropouts = measureDropouts(*makeDevice());
+
+    const std::vector<DriveVariant> asItIs = {{std::nullopt, makeDevice}};
+    for (const DriveVariant& drive : drives.empty() ? asItIs : drives) {
+        const std::unique_ptr<Device> device = drive.makeDevice();
+        m.aliasing.push_back({drive.driveDb, measureAliasing(*device, aliasingTones(device->sampleRate()),
+                                                             plan.aliasingDbfs, timing)});
+    }
+    m.noiseWithTone = measureNoiseWithTone(*makeDevice(), timing.latencySamples);
     return m;
+}
+
+std::optional<double> signalToNoiseA(const MachineMeasurements& m) {
+    if (!m.noiseWithTone.added || !m.maximumOutput.reached) return std::nullopt;
+    return m.maximumOutput.outputDbfs - m.noiseWithTone.aWeightedDbfs;
 }
 
 }  // namespace measure

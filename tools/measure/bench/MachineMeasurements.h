@@ -2,16 +2,19 @@
 // freshly made device.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/FlutterAnalysis.h"
 #include "analysis/ImpulseArrival.h"
+#include "bench/Aliasing.h"
 #include "bench/Device.h"
 #include "bench/Distortion.h"
 #include "bench/Dropouts.h"
 #include "bench/FrequencyResponse.h"
 #include "bench/LatencyAndNoise.h"
+#include "bench/NoiseWithTone.h"
 
 namespace measure {
 
@@ -27,6 +30,15 @@ struct MachineMeasurements {
     MaximumOutputLevel maximumOutput;
     FlutterReading flutter;
     DropoutReading dropouts;
+    std::vector<AliasingSweep> aliasing;  // one per drive setting
+    NoiseWithTone noiseWithTone;
+};
+
+// The same setting at one drive, for the aliasing sweep; `driveDb` is empty for
+// a device measured as it is.
+struct DriveVariant {
+    std::optional<double> driveDb;
+    DeviceFactory makeDevice;
 };
 
 struct BenchPlan {
@@ -36,9 +48,16 @@ struct BenchPlan {
     double distortionHighDbfs = 6.0;
     double distortionSearchLimitDbfs = 24.0;
     double distortionToneHz = 1000.0;
+    double aliasingDbfs = -6.0;
 };
 
+// The A-weighted signal-to-noise ratio as deck datasheets quote it: the maximum
+// output level (k3 = 3 %) over the noise with a signal. Empty when the machine
+// added no noise or has no maximum output level.
+std::optional<double> signalToNoiseA(const MachineMeasurements& m);
+
+// Aliasing is measured at each of `drives`, or on `makeDevice` as it is when none is given.
 MachineMeasurements measureMachine(const std::string& name, const DeviceFactory& makeDevice,
-                                   const BenchPlan& plan = {});
+                                   const std::vector<DriveVariant>& drives = {}, const BenchPlan& plan = {});
 
 }  // namespace measure

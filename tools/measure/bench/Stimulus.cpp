@@ -10,6 +10,7 @@ namespace measure {
 
 double amplitudeOf(double dbfs) { return std::pow(10.0, dbfs / 20.0); }
 double dbfsOf(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-30)); }
+double dbfsOfRms(double rms) { return dbfsOf(rms * std::sqrt(2.0)); }
 
 void ToneWriter::append(std::vector<float>& signal, double hz, double amplitude, std::size_t count) {
     const double pi = std::acos(-1.0);

@@ -21,6 +21,14 @@ constexpr std::array<TapeMachine, 3> kMachines = {{
 // The control is the middle machine, switched off.
 constexpr std::size_t kControlMachine = 1;
 
+// Drive runs from -12 to +18 dB; aliasing is measured at unity and at the top.
+struct DriveStep {
+    double db;
+    const char* text;
+    float value;
+};
+constexpr std::array<DriveStep, 2> kDriveSteps = {{{0.0, "0", 12.0f / 30.0f}, {18.0, "18", 1.0f}}};
+
 std::optional<std::int32_t> parameterNamed(vsthost::Effect& plugin, const std::string& name) {
     for (std::int32_t index = 0; index < plugin.numParams(); ++index)
         if (plugin.parameterName(index) == name) return index;
@@ -41,10 +49,15 @@ bool isTapeMachine(vsthost::Effect& plugin, std::int32_t tape) {
     return true;
 }
 
-std::vector<MachineSetting> tapeMachineSettings(std::int32_t tape, std::int32_t power) {
+std::vector<MachineSetting> tapeMachineSettings(std::int32_t tape, std::int32_t power,
+                                               std::optional<std::int32_t> drive) {
+    std::vector<DriveSetting> drives;
+    if (drive)
+        for (const DriveStep& step : kDriveSteps) drives.push_back({step.db, {*drive, step.text, step.value}});
     const auto setting = [&](const TapeMachine& machine, bool on, std::string name, std::string key) {
         return MachineSetting{std::move(name), std::move(key),
-                              {{tape, machine.name, machine.tapeValue}, {power, on ? "1" : "0", on ? 1.0f : 0.0f}}};
+                              {{tape, machine.name, machine.tapeValue}, {power, on ? "1" : "0", on ? 1.0f : 0.0f}},
+                              drives};
     };
     std::vector<MachineSetting> settings;
     for (const TapeMachine& machine : kMachines) settings.push_back(setting(machine, true, machine.name, machine.key));
@@ -73,8 +86,9 @@ bool isTapeMachinePlugin(vsthost::Effect& plugin) {
 
 std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin) {
     if (isTapeMachinePlugin(plugin))
-        return tapeMachineSettings(*parameterNamed(plugin, "Tape"), *parameterNamed(plugin, "Power"));
-    return {MachineSetting{describe(plugin), "plugin", {}}};
+        return tapeMachineSettings(*parameterNamed(plugin, "Tape"), *parameterNamed(plugin, "Power"),
+                                   parameterNamed(plugin, "Drive"));
+    return {MachineSetting{describe(plugin), "plugin", {}, {}}};
 }
 
 }  // namespace measure

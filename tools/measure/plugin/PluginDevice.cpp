@@ -48,4 +48,15 @@ DeviceFactory pluginFactory(std::shared_ptr<vsthost::Library> library, double sa
     };
 }
 
+std::vector<DriveVariant> driveVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                                        const MachineSetting& setting) {
+    std::vector<DriveVariant> variants;
+    for (const DriveSetting& drive : setting.drives) {
+        MachineSetting driven = setting;
+        driven.parameters.push_back(drive.parameter);
+        variants.push_back({drive.driveDb, pluginFactory(library, sampleRate, driven)});
+    }
+    return variants;
+}
+
 }  // namespace measure

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/Device.h"
+#include "bench/MachineMeasurements.h"
 #include "plugin/BenchSettings.h"
 #include "vsthost/VstHost.h"
 
@@ -37,5 +39,9 @@ private:
 
 DeviceFactory pluginFactory(std::shared_ptr<vsthost::Library> library, double sampleRate,
                             const MachineSetting& setting);
+
+// The setting at each of its drives (none when it names no drive).
+std::vector<DriveVariant> driveVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                                        const MachineSetting& setting);
 
 }  // namespace measure

@@ -1,12 +1,14 @@
 #include "report/Charts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 #include "report/CsvFiles.h"
+#include "report/Format.h"
 
 namespace measure {
 
@@ -37,9 +39,13 @@ bool gnuplotAvailable() {
     return std::system("gnuplot -e \"set terminal pngcairo\" >/dev/null 2>&1") == 0;
 }
 
-void drawCharts(const std::string& directory, const std::vector<std::string>& keys,
-                const std::vector<std::string>& names) {
-    const std::size_t models = std::min(kModels, keys.size());
+void drawCharts(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    const std::size_t models = std::min(kModels, machines.size());
+    std::vector<std::string> keys, names;
+    for (const auto& m : machines) {
+        keys.push_back(m.key);
+        names.push_back(m.name);
+    }
 
     std::ostringstream response;
     response << preamble(ChartNames::response)
@@ -79,6 +85,40 @@ void drawCharts(const std::string& directory, const std::vector<std::string>& ke
     }
     flutter << "unset multiplot\n";
     runGnuplot(directory, flutter.str());
+
+    // One line per machine and drive, picked out of aliasing.csv by its first two
+    // columns. The range is set from the figures: gnuplot cannot autoscale a
+    // chart whose every alias is empty.
+    std::vector<double> found;
+    for (std::size_t i = 0; i < models; ++i)
+        for (const AliasingSweep& sweep : machines[i].aliasing)
+            for (const AliasReading& r : sweep.tones)
+                if (r.found) found.push_back(r.aliasDb);
+    const double lowestDb = found.empty() ? -100.0 : *std::min_element(found.begin(), found.end()) - 10.0;
+    const double highestDb = found.empty() ? 0.0 : *std::max_element(found.begin(), found.end());
+    std::ostringstream aliasing;
+    aliasing << preamble(ChartNames::aliasing)
+             << "set title 'Strongest alias of a -6 dBFS tone, relative to the tone (solid: highest drive, dashed: "
+                "drive 0 dB)'\nset logscale x\nset xrange [1000:20000]\nset yrange ["
+             << fixed(10.0 * std::floor(lowestDb / 10.0), 0) << ":" << fixed(10.0 * std::ceil(highestDb / 10.0), 0)
+             << "]\nset xlabel 'Tone frequency (Hz)'\nset ylabel 'dB re the tone'\nset key top left\nplot ";
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < models; ++i) {
+        const auto& sweeps = machines[i].aliasing;
+        for (std::size_t j = 0; j < sweeps.size(); ++j) {
+            const std::string drive = sweeps[j].driveDb ? fixed(*sweeps[j].driveDb, 0) : "";
+            const bool highest = j + 1 == sweeps.size();
+            std::ostringstream line;
+            line << "'" << CsvNames::aliasing << "' using (strcol(1) eq '" << keys[i] << "' && strcol(2) eq '"
+                 << drive << "' ? column(3) : NaN):5 with linespoints pt 7 ps 0.5 lw " << (highest ? 2 : 1)
+                 << " dt " << (highest ? 1 : 2) << " lc rgb '" << kColours[i] << "' title '" << names[i]
+                 << (sweeps[j].driveDb ? ", drive " + signedFixed(*sweeps[j].driveDb, 0) + " dB" : "") << "'";
+            lines.push_back(line.str());
+        }
+    }
+    if (lines.empty()) return;
+    for (std::size_t k = 0; k < lines.size(); ++k) aliasing << lines[k] << (k + 1 < lines.size() ? ", " : "\n");
+    runGnuplot(directory, aliasing.str());
 }
 
 }  // namespace measure

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "report/Format.h"
@@ -70,6 +71,32 @@ void writeDropouts(const std::string& directory, const std::vector<MachineMeasur
                  << fixed(d.depthDb, 2) << "\n";
 }
 
+// An alias that rose above the bench's floor, or empty fields where none did.
+void writeAliasing(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::aliasing);
+    file << "machine,drive_db,tone_hz,alias_hz,alias_db\n";
+    for (const auto& m : machines)
+        for (const AliasingSweep& sweep : m.aliasing)
+            for (const AliasReading& r : sweep.tones)
+                file << m.key << "," << (sweep.driveDb ? fixed(*sweep.driveDb, 0) : "") << "," << fixed(r.toneHz, 0)
+                     << "," << (r.found ? fixed(r.aliasHz, 1) : "") << "," << (r.found ? fixed(r.aliasDb, 2) : "")
+                     << "\n";
+}
+
+// Noise fields are empty when the machine added none; the S/N also when it has
+// no maximum output level.
+void writeNoise(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::noise);
+    file << "machine,tone_hz,tone_dbfs,noise_dbfs,noise_a_dbfs,snr_a_db\n";
+    for (const auto& m : machines) {
+        const NoiseWithTone& n = m.noiseWithTone;
+        const std::optional<double> snr = signalToNoiseA(m);
+        file << m.key << "," << fixed(n.toneHz, 0) << "," << fixed(n.toneDbfs, 1) << ","
+             << (n.added ? fixed(n.noiseDbfs, 2) : "") << "," << (n.added ? fixed(n.aWeightedDbfs, 2) : "") << ","
+             << (snr ? fixed(*snr, 2) : "") << "\n";
+    }
+}
+
 }  // namespace
 
 void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
@@ -78,6 +105,8 @@ void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasur
     writeDistortion(directory, machines);
     writeFlutterTrace(directory, machines);
     writeDropouts(directory, machines);
+    writeAliasing(directory, machines);
+    writeNoise(directory, machines);
 }
 
 }  // namespace measure

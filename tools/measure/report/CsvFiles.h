@@ -14,12 +14,14 @@ struct CsvNames {
     static constexpr const char* distortion = "distortion.csv";
     static constexpr const char* flutterTrace = "flutter_trace.csv";
     static constexpr const char* dropouts = "dropouts.csv";
+    static constexpr const char* aliasing = "aliasing.csv";
+    static constexpr const char* noise = "noise.csv";
 };
 
 // Seconds of the weighted deviation trace written per machine.
 constexpr double kFlutterTraceSeconds = 4.0;
 
-// Writes the four files into `directory`; throws std::runtime_error when one cannot be written.
+// Writes the files into `directory`; throws std::runtime_error when one cannot be written.
 void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasurements>& machines);
 
 }  // namespace measure

@@ -1,6 +1,10 @@
 #include "report/MarkdownReport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,6 +29,31 @@ std::string molText(const MachineMeasurements& m) {
 }
 
 std::string dropoutRate(const MachineMeasurements& m) { return fixed(m.dropouts.perMinute(), 1); }
+
+std::string driveText(const AliasingSweep& sweep) {
+    return sweep.driveDb ? signedFixed(*sweep.driveDb, 0) + " dB" : "as loaded";
+}
+
+std::string aliasText(const AliasReading* alias) {
+    return alias ? signedFixed(alias->aliasDb, 1) + " dB" : "none";
+}
+
+// The worst alias of each drive: "-96.1 / -71.3 dB".
+std::string worstAliases(const MachineMeasurements& m) {
+    std::string text;
+    for (const AliasingSweep& sweep : m.aliasing) {
+        const AliasReading* worst = sweep.worst();
+        text += (text.empty() ? "" : " / ") + (worst ? signedFixed(worst->aliasDb, 1) : std::string("none"));
+    }
+    return text.find_first_of("0123456789") == std::string::npos ? text : text + " dB";
+}
+
+std::string snrText(const MachineMeasurements& m) {
+    const std::optional<double> snr = signalToNoiseA(m);
+    if (snr) return fixed(*snr, 1) + " dB";
+    return m.noiseWithTone.added ? "– (3 % not reached)" : "no added noise";
+}
+
 
 const DistortionPoint* pointAt(const MachineMeasurements& m, double inputDbfs) {
     for (const auto& p : m.distortion)
@@ -162,20 +191,120 @@ void introduction(std::ostream& out, const RunDescription& run, const std::vecto
            "Levels are in dBFS, where 0 dBFS is a sine whose peak is full scale.\n\n";
 }
 
+// The highest floor of any tone of any sweep: what the bench reads with no
+// device, below which no alias can be seen.
+double highestAliasFloor(const std::vector<MachineMeasurements>& machines) {
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const auto& m : machines)
+        for (const AliasingSweep& sweep : m.aliasing)
+            for (const AliasReading& r : sweep.tones) highest = std::max(highest, r.floorDb);
+    return highest;
+}
+
+// Up to here a tone's low harmonics, which carry most of a saturator's
+// distortion, stay below where the 2x-oversampled band folds.
+constexpr double kLowTonesHz = 5000.0;
+
+void aliasingSection(std::ostream& out, const std::vector<MachineMeasurements>& machines,
+                     const RunDescription& run) {
+    out << "## Aliasing\n\n"
+           "Sines at −6 dBFS at the third-octave centres from 1 kHz to 20 kHz, each held 0.3 s and read over 0.74 s "
+           "after the latency, at drive 0 dB and at the top of the drive range, +18 dB (another plug-in: as it "
+           "loads). For each tone the strongest "
+           "spectral component that is neither the tone nor one of its harmonics below half the sampling rate (DC "
+           "counts as the zeroth) is found, and read within ±(25 Hz + 2 %) of itself, as the response reads a tone, "
+           "so that flutter does not count as aliasing; its level is relative to the tone at the output. “None” "
+           "means nothing rose more than 1 dB above what the bench reads on the test tone itself (the window's "
+           "leakage beside the tone, "
+        << signedFixed(highestAliasFloor(machines), 1) << " dB at most). Where the hiss or modulation noise beside a tone is stronger than its "
+           "aliases, the strongest component is that, so each figure bounds the aliasing from above; and where a "
+           "machine's treble roll-off weakens a high tone at its output, an alias that lands lower in its band can "
+           "read above the tone.\n\n"
+           "| Machine | Drive | Worst alias, tones to " << hertz(kLowTonesHz)
+        << " | Worst alias, all tones | Its tone | Its frequency |\n|---|---|---|---|---|---|\n";
+    for (const auto& m : machines) {
+        for (const AliasingSweep& sweep : m.aliasing) {
+            const AliasReading* worst = sweep.worst();
+            out << "| " << m.name << " | " << driveText(sweep) << " | " << aliasText(sweep.worst(kLowTonesHz))
+                << " | " << aliasText(worst) << " | " << (worst ? hertz(worst->toneHz) : "–") << " | "
+                << (worst ? hertz(worst->aliasHz) : "–") << " |\n";
+        }
+    }
+    // What the figures mean for a listener, at the highest drive measured.
+    std::string listener;
+    std::string drive;
+    for (const auto& m : machines) {
+        if (m.aliasing.empty()) continue;
+        drive = driveText(m.aliasing.back());
+        if (const AliasReading* worst = m.aliasing.back().worst(kLowTonesHz))
+            listener += (listener.empty() ? "" : ", ") + fixed(std::floor(-worst->aliasDb), 0) + " dB on the " + m.name;
+    }
+    out << "\nFor a listener: ";
+    if (listener.empty()) {
+        out << "nothing beside the tone rises above the bench's floor, at any drive.\n";
+    } else {
+        out << "at drive " << drive << ", whatever a machine adds beside a tone up to " << hertz(kLowTonesHz)
+            << " stays at least this far below it: " << listener << "; higher tones bring harmonics folded back "
+            << "from above the band closer, as the last columns show.\n";
+    }
+    if (run.chartsDrawn) out << "\n![Strongest alias against tone frequency](" << ChartNames::aliasing << ")\n";
+    out << "\nData: [" << CsvNames::aliasing << "](" << CsvNames::aliasing
+        << "); empty alias fields mean none rose above the bench's floor.\n\n";
+}
+
+void noiseSection(std::ostream& out, const std::vector<MachineMeasurements>& machines) {
+    out << "## Noise with a signal\n\n"
+           "The machines hiss only while the tape carries a signal, so the noise is measured under a 1 kHz tone at "
+           "−20 dBFS: after 1 s, the output over 1.49 s after the latency, everything from 20 Hz to 20 kHz outside "
+           "±(25 Hz + 2 %) of the tone and of each of its harmonics (2 % of the harmonic's frequency). The noise "
+           "goes on under those skirts, so each is filled at the level of the noise on either side of it. "
+           "Unweighted and A-weighted (IEC 61672-1), relative to the RMS of a full-scale sine. The S/N is the "
+           "maximum output level (k3 = 3 %) over the A-weighted noise, as deck datasheets quote it. “No added "
+           "noise” means neither reading rose more than 1 dB above what the bench reads on the test tone "
+           "itself ("
+        << signedFixed(machines.front().noiseWithTone.floorDbfs, 1) << " dBFS, "
+        << signedFixed(machines.front().noiseWithTone.floorAWeightedDbfs, 1) << " dBFS A-weighted).\n\n"
+           "| Machine | Noise, unweighted | Noise, A-weighted | S/N (A) |\n|---|---|---|---|\n";
+    std::string listener;
+    for (const auto& m : machines) {
+        const NoiseWithTone& n = m.noiseWithTone;
+        out << "| " << m.name << " | " << (n.added ? signedFixed(n.noiseDbfs, 1) + " dBFS" : "no added noise")
+            << " | " << (n.added ? signedFixed(n.aWeightedDbfs, 1) + " dBFS" : "–") << " | " << snrText(m)
+            << " |\n";
+        if (const std::optional<double> snr = signalToNoiseA(m))
+            listener += (listener.empty() ? "" : ", ") + fixed(*snr, 0) + " dB on the " + m.name;
+    }
+    out << "\nFor a listener: ";
+    if (listener.empty()) {
+        out << "no machine adds hiss that the bench can read.\n";
+    } else {
+        out << "under music, the hiss lies this far below the loudest clean level, weighted as the ear hears "
+               "quiet sound: "
+            << listener << ".\n";
+    }
+    out << "\nData: [" << CsvNames::noise << "](" << CsvNames::noise
+        << "); empty noise fields mean no added noise, an empty S/N also a machine without a maximum output "
+           "level.\n\n";
+}
+
 }  // namespace
 
 std::string comparisonTable(const std::vector<MachineMeasurements>& machines) {
     std::ostringstream out;
+    std::string drives;
+    for (const AliasingSweep& sweep : machines.front().aliasing)
+        drives += (drives.empty() ? "" : " / ") + driveText(sweep);
     out << "| Machine | Wow & flutter, weighted peak (2σ) | Weighted RMS | Response, −3 dB at −20 dBFS | "
-           "Maximum output level (k3 = 3 %) | Dropouts per minute |\n|---|---|---|---|---|---|\n";
+           "Maximum output level (k3 = 3 %) | Dropouts per minute | Worst alias, drive "
+        << drives << " | S/N (A) with a signal |\n|---|---|---|---|---|---|---|---|\n";
     for (const auto& m : machines) {
         out << "| **" << m.name << "** (measured) | ±" << percent(m.flutter.weightedPeak, 3) << " | "
             << percent(m.flutter.weightedRms, 3) << " | " << bandText(summariseResponse(m.responseLow)) << " | "
-            << molText(m) << " | " << dropoutRate(m) << " |\n";
+            << molText(m) << " | " << dropoutRate(m) << " | " << worstAliases(m) << " | " << snrText(m) << " |\n";
     }
     for (const auto& p : publishedMachines()) {
         out << "| " << p.name << " (published) | " << p.weightedPeak << " | " << p.weightedRms << " | " << p.response
-            << " | " << p.maximumOutput << " | – |\n";
+            << " | " << p.maximumOutput << " | – | – | – |\n";
     }
     return out.str();
 }
@@ -197,15 +326,20 @@ void writeMarkdownReport(const std::string& path, const RunDescription& run,
     flutterSection(out, machines, run);
     dropoutSection(out, machines);
     latencySection(out, machines, run);
+    aliasingSection(out, machines, run);
+    noiseSection(out, machines);
     if (!run.chartsDrawn) out << "Charts were not drawn: gnuplot with the pngcairo terminal was not found.\n\n";
-    out << "## How the flutter meter is checked\n\n"
+    out << "## How the meters are checked\n\n"
            "The analysis is tested on signals of known figures: a pure delay reads flat, distortion-free and "
-           "without flutter; a 3150 Hz tone frequency-modulated at known depths and rates reads back its depth "
-           "scaled by the weighting at its rate; a cubic non-linearity reads back its third harmonic and the "
+           "without flutter, aliasing or added noise; a 3150 Hz tone frequency-modulated at known depths and "
+           "rates reads back its depth scaled by the weighting at its rate; a cubic non-linearity reads back its third harmonic and the "
            "level at which that reaches 3 %. The weighting is the curve of AES6-2008 (the same as IEC 60386 and "
            "DIN 45507); its digital filter, six poles by the bilinear transform, follows every tabulated point "
            "from 0.2 to 200 Hz within 0.3 dB, and frequency-modulated tones at the tabulated rates are held to "
-           "the table's value within 0.5 dB from 0.4 to 100 Hz and 1 dB elsewhere (they read within 0.25 dB).\n";
+           "the table's value within 0.5 dB from 0.4 to 100 Hz and 1 dB elsewhere (they read within 0.25 dB). "
+           "The aliasing meter reads a cubic non-linearity whose third harmonic, once above half the rate, folds "
+           "to a known frequency at a known level; the noise meter reads white noise of known RMS under its tone, "
+           "unweighted and A-weighted (the level that the IEC 61672-1 curve gives); both within 0.5 dB.\n";
 }
 
 }  // namespace measure

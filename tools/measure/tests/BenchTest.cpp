@@ -48,6 +48,12 @@ TEST(Bench, PureDelayMeasuresAsAWire) {
     EXPECT_LT(m.flutter.weightedRms, 1e-6);
     EXPECT_LT(m.flutter.unweightedPeak, 1e-6);
     EXPECT_TRUE(m.dropouts.dropouts.empty());
+
+    ASSERT_EQ(m.aliasing.size(), 1u) << "measured once, as it is";
+    EXPECT_FALSE(m.aliasing[0].driveDb);
+    EXPECT_EQ(m.aliasing[0].worst(), nullptr);
+    EXPECT_FALSE(m.noiseWithTone.added);
+    EXPECT_FALSE(signalToNoiseA(m));
 }
 
 TEST(Bench, CubicReadsItsThirdHarmonicAtEveryLevelAndItsMaximumOutputLevel) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <deque>
+#include <random>
 #include <vector>
 
 #include "bench/Device.h"
@@ -45,6 +46,29 @@ public:
 
 private:
     double c;
+};
+
+// A wire that adds white noise of RMS `rms`: uniform samples from a fixed seed,
+// so every run reads the same.
+class AddsWhiteNoise : public Device {
+public:
+    explicit AddsWhiteNoise(double rms_) : rms(rms_) {}
+    double sampleRate() const override { return kRate; }
+    std::vector<float> run(const std::vector<float>& input) override {
+        std::vector<float> output;
+        output.reserve(input.size());
+        // A uniform variable on [-1/2, 1/2) has variance 1/12.
+        const double scale = rms * std::sqrt(12.0) / 4294967296.0;
+        for (float x : input) {
+            const double uniform = static_cast<double>(random()) - 2147483648.0;
+            output.push_back(static_cast<float>(x + scale * uniform));
+        }
+        return output;
+    }
+
+private:
+    double rms;
+    std::mt19937 random{20251214u};
 };
 
 // One-pole low-pass (impulse-invariant): -3 dB near its corner.

@@ -121,6 +121,7 @@ TEST(BenchSettings, AnotherPlugInIsNamedByItsOwnParameters) {
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(settings[0].name, "Toy Gain (Gain +0.0 dB)");
     EXPECT_TRUE(settings[0].parameters.empty()) << "measured as it loads";
+    EXPECT_TRUE(settings[0].drives.empty()) << "no drive to turn";
 }
 
 TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
@@ -130,6 +131,12 @@ TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
                            "Power off (control)"};
     for (std::size_t i = 0; i < settings.size(); ++i) EXPECT_EQ(settings[i].name, names[i]);
     EXPECT_EQ(settings[3].parameters.back().value, 0.0f) << "power off";
+    for (const auto& setting : settings) {
+        ASSERT_EQ(setting.drives.size(), 2u) << setting.name;
+        EXPECT_EQ(setting.drives[0].driveDb, 0.0);
+        EXPECT_EQ(setting.drives[1].driveDb, 18.0);
+        EXPECT_EQ(setting.drives[1].parameter.value, 1.0f) << "the top of the range";
+    }
 }
 
 }  // namespace
