@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/Parameter.h"
+
 namespace ferrowind::lv2 {
 
 float displayPortValue(const kesto::Parameter& parameter, std::int32_t index, float normalised) {

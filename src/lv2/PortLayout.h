@@ -8,13 +8,17 @@
 // chunk already depends on.
 //
 // Both the plug-in and the generator of its Turtle description read this file,
-// so the binary and its description cannot disagree about a port.
+// so the binary and its description cannot disagree about a port. It needs no
+// framework, so an interface binary can name the ports from it too.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/PublishedParameters.h"
-#include "framework/Parameter.h"
+
+namespace kesto {
+struct Parameter;
+}
 
 namespace ferrowind::lv2 {
 
