@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct ToolRun {
@@ -25,7 +27,9 @@ std::string fileText(const std::string& path) {
 
 // Arguments are simple words here, so the shell needs no quoting.
 ToolRun runTool(const std::string& arguments) {
-    const std::string captured = ::testing::TempDir() + "measure-tool";
+    // CTest runs each test case as a process of its own, side by side: the
+    // captured streams are named for the process so that they never mix.
+    const std::string captured = ::testing::TempDir() + "measure-tool-" + std::to_string(getpid());
     const std::string command =
         std::string(MEASURE_TOOL) + " " + arguments + " >" + captured + ".out 2>" + captured + ".err";
     const int status = std::system(command.c_str());
