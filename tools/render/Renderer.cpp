@@ -1,7 +1,5 @@
 #include "Renderer.h"
 
-#include "RenderError.h"
-
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -65,7 +63,7 @@ RenderResult render(vsthost::Effect& effect, AudioSource& source, SoundFileWrite
 
     for (;;) {
         if (stopRequested.load(std::memory_order_relaxed)) {
-            throw RenderError(ExitCode::failed, "interrupted; nothing was written");
+            throw Interrupted();
         }
         std::int64_t fromSource = 0;
         if (!sourceEnded) {

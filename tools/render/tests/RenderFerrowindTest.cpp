@@ -127,7 +127,7 @@ TEST_F(RenderFerrowind, DamagedOrForeignPresetsAreRefused) {
 
 TEST_F(RenderFerrowind, TheDemoRendersWithNothingButAnOutputName) {
     // No --plugin: in the build tree the tool finds the plug-in beside itself.
-    const ToolRun result = run({"--quiet", path("demo.flac")});
+    const ToolRun result = run({"--quiet", "--demo", path("demo.flac")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     const Audio demo = readAudio("demo.flac");

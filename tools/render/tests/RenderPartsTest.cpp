@@ -100,7 +100,7 @@ TEST(ParseOptions, ReadsFilesAndOptionsInAnyOrder) {
     EXPECT_EQ(options.blockSize, 64);
     EXPECT_EQ(options.assignments, (std::vector<std::string>{"drive=+6", "tape=Reel-to-Reel"}));
     EXPECT_TRUE(options.quiet);
-    EXPECT_TRUE(parseOptions({"demo.wav"}).inputPath.empty());
+    EXPECT_TRUE(parseOptions({"--demo", "demo.wav"}).inputPath.empty());
     EXPECT_TRUE(parseOptions({"--list"}).outputPath.empty());
 }
 

@@ -128,7 +128,7 @@ TEST_F(RenderWithAnyPlugin, FormatsAFileCannotHoldAreRefusedBeforeAnythingIsWrit
     for (const char* output : {"song.mp3", "out.txt"}) {
         const ToolRun result = render({path("in.wav"), path(output)});
         EXPECT_EQ(result.exitCode, 2) << output;
-        EXPECT_NE(result.err.find(".wav, .aiff, .flac or .ogg"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(".wav, .aiff, .flac, .ogg"), std::string::npos) << result.err;
     }
     EXPECT_EQ(folderContents(), std::vector<std::string>{"in.wav"});
 }
