@@ -125,7 +125,7 @@ void PluginControls::setChoice(const ParameterInfo& parameter, const std::string
 
 std::optional<std::string> PluginControls::setNumber(const ParameterInfo& parameter, const std::string& value) {
     const auto number = numberText(value, parameter.unit);
-    if (number && effect_.stringToParameter(parameter.index, *number)) return clampWarning(parameter, *number);
+    if (number && effect_.stringToParameter(parameter.index, *number)) return clampWarning(parameter, value, *number);
     const std::string unit = parameter.unit.empty() ? "" : " (the unit " + parameter.unit + " may follow)";
     throw RenderError(ExitCode::usage, "'" + value + "' is not a value of " + parameter.id +
                                            "; give a number in the range " + displayAt(parameter.index, 0.0f) +
@@ -135,7 +135,8 @@ std::optional<std::string> PluginControls::setNumber(const ParameterInfo& parame
 
 // A value was clamped when the parameter sits at an end of its range and its
 // display differs from the number asked for by more than the display's own rounding.
-std::optional<std::string> PluginControls::clampWarning(const ParameterInfo& parameter, const std::string& number) {
+std::optional<std::string> PluginControls::clampWarning(const ParameterInfo& parameter, const std::string& value,
+                                                        const std::string& number) {
     const float normalised = effect_.getParameter(parameter.index);
     if (normalised > 0.0f && normalised < 1.0f) return std::nullopt;
     const double asked = std::strtod(number.c_str(), nullptr);
@@ -143,7 +144,7 @@ std::optional<std::string> PluginControls::clampWarning(const ParameterInfo& par
     const auto shownNumber = leadingNumber(shown);
     if (!shownNumber) return std::nullopt;
     if (std::isfinite(asked) && std::fabs(asked - shownNumber->value) <= shownNumber->rounding) return std::nullopt;
-    return parameter.id + "=" + number + " is beyond the range " + displayAt(parameter.index, 0.0f) + " .. " +
+    return parameter.id + "=" + value + " is beyond the range " + displayAt(parameter.index, 0.0f) + " .. " +
            displayAt(parameter.index, 1.0f) + "; " + shown + " is used";
 }
 

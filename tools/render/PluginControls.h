@@ -45,7 +45,8 @@ public:
 private:
     void setChoice(const ParameterInfo& parameter, const std::string& value);
     std::optional<std::string> setNumber(const ParameterInfo& parameter, const std::string& value);
-    std::optional<std::string> clampWarning(const ParameterInfo& parameter, const std::string& number);
+    std::optional<std::string> clampWarning(const ParameterInfo& parameter, const std::string& value,
+                                            const std::string& number);
     std::vector<std::string> choicesOf(std::int32_t index);
     std::string displayAt(std::int32_t index, float normalised);
     std::string allIds() const;

@@ -50,7 +50,6 @@ bool isPresetOf(const std::string& path, std::int32_t fxId) {
 }
 
 void loadPreset(vsthost::Effect& effect, const std::string& path) {
-    requireChunks(effect);
     // The system's own words say why a file cannot be read; the reader below only that it cannot.
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
@@ -59,6 +58,7 @@ void loadPreset(vsthost::Effect& effect, const std::string& path) {
     if (S_ISDIR(status.st_mode)) {
         throw RenderError(ExitCode::input, "cannot load preset '" + path + "': it is a folder; name a .fxp file");
     }
+    requireChunks(effect);
     vsthost::PresetFile preset;
     try {
         preset = vsthost::readPresetFile(vsthost::readFileBytes(path), effect.record().uniqueID);

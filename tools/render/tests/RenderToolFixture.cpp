@@ -165,7 +165,9 @@ Audio RenderToolFixture::readAudio(const std::string& name) const {
     return audio;
 }
 
-std::vector<std::string> RenderToolFixture::folderContents() const {
+std::vector<std::string> RenderToolFixture::folderContents() const { return namesIn(folder); }
+
+std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* directory = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(directory)) {

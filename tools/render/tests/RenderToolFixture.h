@@ -59,6 +59,9 @@ protected:
     std::string folder;
 };
 
+// Names of the files in a folder, hidden ones included, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+
 // Silence with one full-scale sample, in every channel at frame `at`.
 Audio impulse(int channels, std::int64_t frames, std::int64_t at, int sampleRate = 44100);
 // A quiet two-tone signal with different content per channel.
