@@ -8,6 +8,7 @@
 #include "RenderToolFixture.h"
 #include "StateChunkIds.h"
 #include "ValueText.h"
+#include "framework/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +74,15 @@ TEST(ChooseOutputFormat, RefusesWhatNoFileCanHold) {
 
 std::vector<std::uint8_t> chunkWithIds(std::uint32_t version, const std::vector<std::string>& ids) {
     std::vector<std::uint8_t> chunk = {'K', 'E', 'S', 'T'};
-    const auto put32 = [&](std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) chunk.push_back(std::uint8_t(value >> (8 * i)));
-    };
-    put32(version);
-    put32(std::uint32_t(ids.size()));
+    kesto::appendU32(chunk, version);
+    kesto::appendU32(chunk, std::uint32_t(ids.size()));
     for (const auto& id : ids) {
         chunk.push_back(std::uint8_t(id.size()));
         chunk.insert(chunk.end(), id.begin(), id.end());
-        put32(0x3F800000);  // plain 1.0f
-        if (version >= 2) put32(0x3F000000);  // normalised 0.5f
+        kesto::appendF32(chunk, 1.0f);                   // plain
+        if (version >= 2) kesto::appendF32(chunk, 0.5f);  // normalised
     }
-    put32(0);  // no extra bytes
+    kesto::appendU32(chunk, 0);  // no extra bytes
     return chunk;
 }
 
