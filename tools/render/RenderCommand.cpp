@@ -37,7 +37,7 @@ std::unique_ptr<AudioSource> openSource(const RenderOptions& options) {
     if (options.inputPath.empty()) return std::make_unique<DemoSignal>();
     auto reader = std::make_unique<SoundFileReader>(options.inputPath);
     if (reader->channels() > kLargestSourceChannels) {
-        throw RenderError(ExitCode::input, "'" + options.inputPath + "' has " + std::to_string(reader->channels()) +
+        throw RenderError(ExitCode::input, "'" + reader->description() + "' has " + std::to_string(reader->channels()) +
                                                " channels; give a mono or stereo file (mix it down first)");
     }
     return reader;
@@ -51,7 +51,8 @@ void checkPresetName(const RenderOptions& options) {
                                            "presets are saved with --save-preset");
     }
     if (preset.empty()) return;
-    for (const auto& [other, role] : {std::pair{&options.inputPath, "INPUT"}, std::pair{&options.outputPath, "OUTPUT"}}) {
+    for (const auto& [other, role] :
+         {std::pair{&options.inputPath, "INPUT"}, std::pair{&options.outputPath, "OUTPUT"}}) {
         if (!other->empty() && sameFile(preset, *other)) {
             throw RenderError(ExitCode::usage, "'" + preset + "' is the " + role + " file; the preset would replace "
                                                "it: name another .fxp file");

@@ -77,7 +77,9 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--type") {
             const std::string text = value();
             options.container = containerForTypeName(text);
-            if (!options.container) throw usageError("--type takes " + std::string(kWritableTypes) + ", not '" + text + "'");
+            if (!options.container) {
+                throw usageError("--type takes " + std::string(kWritableTypes) + ", not '" + text + "'");
+            }
         } else if (argument == "--no-latency-compensation") {
             options.compensateLatency = !flag();
         } else if (argument == "--set") {

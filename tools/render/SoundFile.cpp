@@ -33,6 +33,10 @@ SoundFileReader::SoundFileReader(const std::string& path)
     if (S_ISDIR(status.st_mode)) {
         throw RenderError(ExitCode::input, "'" + description_ + "' is a folder: name a sound file in it");
     }
+    if (isatty(fd_)) {
+        throw RenderError(ExitCode::input, "'" + description_ + "' is a terminal, which sends no sound: "
+                                           "name a file, or send one with '< file' or '| program'");
+    }
     SF_INFO info{};
     file_ = sf_open_fd(fd_, SFM_READ, &info, SF_FALSE);
     if (file_ == nullptr) {
