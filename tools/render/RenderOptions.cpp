@@ -148,7 +148,8 @@ std::string usageText() {
 Plays INPUT (WAV, AIFF, FLAC, Ogg and the other types libsndfile reads; mono or
 stereo) through the Ferro Wind tape machine, or any VST 2.4 effect, and writes
 OUTPUT at the same sample rate and length. With --demo it renders a 10-second
-built-in demo instead. "-" as INPUT is standard input, as OUTPUT standard output.
+built-in demo instead. "-" as INPUT is standard input (WAV, AIFF or AU, which
+a pipe can carry), as OUTPUT standard output.
 
 Options:
   --plugin PATH             the plug-in to load (default: the ferrowind.so

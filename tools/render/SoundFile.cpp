@@ -20,6 +20,14 @@ namespace {
 
 std::string sndfileMessage(SNDFILE* file) { return sf_strerror(file); }
 
+// Types whose length stands in a header at the start, which libsndfile reads
+// from a pipe as they come; the others need to seek.
+bool readableAsStream(int format) {
+    const int container = format & SF_FORMAT_TYPEMASK;
+    return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_AIFF ||
+           container == SF_FORMAT_AU;
+}
+
 }  // namespace
 
 SoundFileReader::SoundFileReader(const std::string& path)
@@ -37,24 +45,31 @@ SoundFileReader::SoundFileReader(const std::string& path)
         throw RenderError(ExitCode::input, "'" + description_ + "' is a terminal, which sends no sound: "
                                            "name a file, or send one with '< file' or '| program'");
     }
+    // libsndfile reads only some types as they come, without seeking back.
+    const bool regular = S_ISREG(status.st_mode);
+    const std::string streamHint = " (from a pipe, only WAV, AIFF and AU are read; save other types to a file "
+                                   "and name it)";
     SF_INFO info{};
     file_ = sf_open_fd(fd_, SFM_READ, &info, SF_FALSE);
     if (file_ == nullptr) {
         throw RenderError(ExitCode::input, "cannot read '" + description_ + "': " + sndfileMessage(nullptr) +
-                                               " (WAV, AIFF, FLAC, Ogg and the other types libsndfile knows "
-                                               "are read)");
+                                               (regular ? " (WAV, AIFF, FLAC, Ogg and the other types libsndfile "
+                                                          "knows are read)"
+                                                        : streamHint));
     }
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
     frames_ = info.frames;
     format_ = info.format;
+    if (!regular && !readableAsStream(format_)) {
+        throw RenderError(ExitCode::input, "cannot read '" + description_ + "' as it comes" + streamHint);
+    }
 
     // An Ogg file whose last page is missing has no length libsndfile can find,
     // and a cut WAV or AIFF file is trimmed to what is there: either is refused
     // before anything is rendered. A FLAC file written through a pipe states no
     // length and is measured; a cut FLAC file loses its sync as it is read.
     // A pipe cannot be measured and then read again.
-    const bool regular = S_ISREG(status.st_mode);
     if (frames_ < 0 || frames_ == SF_COUNT_MAX) {
         if (!regular) {
             throw RenderError(ExitCode::input, "'" + description_ + "' is a stream that does not say how long it "

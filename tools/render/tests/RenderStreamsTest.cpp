@@ -66,7 +66,7 @@ TEST_F(RenderStreams, EveryWavKindGoesToAPipeWithItsLengthStatedFirst) {
 
 TEST_F(RenderStreams, InputIsReadFromAPipeUnderAnyName) {
     Audio in = tones(2, 44100);
-    in.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    in.format = SF_FORMAT_WAVEX | SF_FORMAT_PCM_24;  // what sox writes for 24-bit stereo
     writeAudio("in.wav", in);
     ASSERT_EQ(run(toy({path("in.wav"), path("file.wav")})).exitCode, 0);
     const auto whole = readBytes("in.wav");
@@ -84,6 +84,14 @@ TEST_F(RenderStreams, InputIsReadFromAPipeUnderAnyName) {
         EXPECT_NE(cut.err.find("ends early"), std::string::npos) << cut.err;
         EXPECT_EQ(access(path("out.wav").c_str(), F_OK), -1);
     }
+
+    // FLAC and Ogg are found by seeking, which a pipe cannot do.
+    in.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    writeAudio("in.flac", in);
+    const auto flac = readBytes("in.flac");
+    const ToolRun refused = runPiped(toy({"-", path("out.wav")}), &flac).first;
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find("from a pipe, only WAV, AIFF and AU are read"), std::string::npos) << refused.err;
 }
 
 TEST_F(RenderStreams, OwnDescriptorsAreWrittenThroughWhateverTheyLeadTo) {
@@ -94,12 +102,15 @@ TEST_F(RenderStreams, OwnDescriptorsAreWrittenThroughWhateverTheyLeadTo) {
     const auto asFile = readBytes("file.wav");
 
     // Into a pipe, as `| program` and bash's >(program) give them.
+    const bool dashThereBefore = access("-", F_OK) == 0;  // in the working folder
     for (const char* name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         const auto [result, bytes] = runPiped(toy({path("in.wav"), name}));
         EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
         EXPECT_EQ(bytes, asFile) << name;
     }
-    EXPECT_NE(access("-", F_OK), 0) << "a file named '-' was made";
+    if (!dashThereBefore) {
+        EXPECT_NE(access("-", F_OK), 0) << "a file named '-' was made";
+    }
 
     // Into a file the caller opened: written through the descriptor, not replaced by a new file.
     const int redirect = open(path("redirect.wav").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
