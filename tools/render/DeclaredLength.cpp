@@ -26,7 +26,7 @@ public:
         char found[4];
         while (read(found, 4) && u32(size)) {
             if (std::memcmp(found, id, 4) == 0) return true;
-            position_ += static_cast<off_t>(size) + (size & 1);
+            position_ += static_cast<off_t>(size) + static_cast<off_t>(size & 1);
         }
         return false;
     }

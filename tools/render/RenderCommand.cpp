@@ -43,6 +43,14 @@ std::unique_ptr<AudioSource> openSource(const RenderOptions& options) {
     return reader;
 }
 
+// The names that lead stat() to the files INPUT and OUTPUT are, "-" included.
+std::string inputFile(const RenderOptions& options) {
+    return options.inputPath == "-" ? "/dev/stdin" : options.inputPath;
+}
+std::string outputFile(const RenderOptions& options) {
+    return options.outputPath == "-" ? "/dev/stdout" : options.outputPath;
+}
+
 // The preset is one more output, and a slip in its name must not cost a recording.
 void checkPresetName(const RenderOptions& options) {
     const std::string& preset = options.savePresetPath;
@@ -52,8 +60,8 @@ void checkPresetName(const RenderOptions& options) {
     }
     if (preset.empty()) return;
     for (const auto& [other, role] :
-         {std::pair{&options.inputPath, "INPUT"}, std::pair{&options.outputPath, "OUTPUT"}}) {
-        if (!other->empty() && sameFile(preset, *other)) {
+         {std::pair{inputFile(options), "INPUT"}, std::pair{outputFile(options), "OUTPUT"}}) {
+        if (!other.empty() && sameFile(preset, other)) {
             throw RenderError(ExitCode::usage, "'" + preset + "' is the " + role + " file; the preset would replace "
                                                "it: name another .fxp file");
         }
@@ -109,7 +117,7 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     std::unique_ptr<AudioSource> source;
     int format = 0;
     if (!options.outputPath.empty()) {
-        if (!options.inputPath.empty() && sameFile(options.inputPath, options.outputPath)) {
+        if (!options.inputPath.empty() && sameFile(inputFile(options), outputFile(options))) {
             throw RenderError(ExitCode::usage, "'" + options.outputPath + "' is the input file itself; "
                                                "name another OUTPUT, or the recording would be lost");
         }

@@ -78,8 +78,8 @@ RenderResult render(vsthost::Effect& effect, AudioSource& source, SoundFileWrite
         const std::int64_t frames = fromSource + silence;
         if (frames == 0) break;
 
-        std::fill(sourceFrames.begin() + fromSource * sourceChannels, sourceFrames.begin() + frames * sourceChannels,
-                  0.0f);
+        std::fill(sourceFrames.begin() + static_cast<std::ptrdiff_t>(fromSource * sourceChannels),
+                  sourceFrames.begin() + static_cast<std::ptrdiff_t>(frames * sourceChannels), 0.0f);
         feedInputs(sourceFrames.data(), sourceChannels, frames, inputs);
         result.input.add(sourceFrames.data(), static_cast<std::size_t>(fromSource * sourceChannels));
 
