@@ -99,8 +99,9 @@ int chooseOutputFormat(std::optional<int> inputFormat, const std::string& output
         const std::string found = !extension.empty() ? "cannot write a ." + extension + " file ('" + outputPath + "')"
                                   : inputFormat      ? "cannot write the type of the input as '" + outputPath + "'"
                                                      : "cannot tell the file type of '" + outputPath + "'";
-        throw RenderError(ExitCode::usage, found + ": end its name in ." + std::string(kWritableEndings) +
-                                               ", or give --type");
+        // A name that cannot take an ending ("-", /dev/stdout) needs --type, so that comes first.
+        throw RenderError(ExitCode::usage, found + ": give --type, or end its name in ." +
+                                               std::string(kWritableEndings));
     }
 
     if (encoding == SampleEncoding::asInput) {
