@@ -1,26 +1,20 @@
-// Programs and the state chunk.
-//
-// Chunk layout, little-endian throughout:
-//   "KEST"  u32 version (2)  u32 entry count
-//   per entry: u8 id length L, L id bytes, f32 plain value, f32 normalised value
-//              (versions 0 and 1 have no normalised value)
-//   u32 extra length X, X bytes from saveExtraState
-// Entries are found by id, so parameters can be added or reordered between
-// versions of the plug-in without breaking saved projects.
+// Programs and the state chunk (its layout: StateChunkReader.h; this writes
+// version 2, with saveExtraState's bytes as the extra block). Entries are found
+// by id, so parameters can be added or reordered between versions of the
+// plug-in without breaking saved projects.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "framework/LittleEndian.h"
 #include "framework/Plugin.h"
+#include "framework/StateChunkReader.h"
 
 namespace kesto {
 
 namespace {
 
-constexpr std::uint8_t kChunkMagic[4] = {'K', 'E', 'S', 'T'};
 constexpr std::uint32_t kChunkVersion = 2;
-constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kMaxIdLength = 255;
 
 // Index of the first parameter with exactly this id, or -1.
@@ -66,7 +60,7 @@ void Plugin::setProgram(std::int32_t index) {
 const std::vector<std::uint8_t>& Plugin::saveState() {
     chunkBuffer.clear();
     try {
-        for (const std::uint8_t byte : kChunkMagic) chunkBuffer.push_back(byte);
+        for (const std::uint8_t byte : kStateChunkMagic) chunkBuffer.push_back(byte);
         appendU32(chunkBuffer, kChunkVersion);
         appendU32(chunkBuffer, static_cast<std::uint32_t>(parameters.size()));
         for (std::int32_t i = 0; i < numParameters(); ++i) {
@@ -90,41 +84,23 @@ const std::vector<std::uint8_t>& Plugin::saveState() {
 }
 
 bool Plugin::loadState(const std::uint8_t* data, std::size_t size) {
-    if (data == nullptr || size < kHeaderSize || std::memcmp(data, kChunkMagic, sizeof kChunkMagic) != 0)
-        return false;
-    const std::uint32_t chunkVersion = readU32(data + 4);
-    const std::uint32_t count = readU32(data + 8);
-    const bool hasNormalised = chunkVersion >= 2;
+    StateChunkReader reader(data, size);
+    if (!reader.valid()) return false;
 
-    // Every bound is checked as "bytes remaining", p <= size throughout, so no
-    // host-supplied length can overflow the arithmetic.
-    std::size_t p = kHeaderSize;
-    for (std::uint32_t entry = 0; entry < count; ++entry) {
-        if (p >= size) return false;
-        const std::size_t idLength = data[p];
-        const std::size_t entrySize = 1 + idLength + 4 + (hasNormalised ? 4 : 0);
-        if (size - p < entrySize) return false;  // entries before this one stay applied
-
-        const std::uint8_t* id = data + p + 1;
-        const float plain = readF32(id + idLength);
-        const float normalised = hasNormalised ? readF32(id + idLength + 4) : 0.0f;
-        p += entrySize;
-
-        const std::int32_t index = findParameter(*this, id, idLength);
+    StateChunkEntry entry;
+    while (reader.next(entry)) {
+        const std::int32_t index = findParameter(*this, entry.id, entry.idLength);
         float stored = 0.0f;
-        if (index < 0 || !chooseNormalised(parameter(index), plain, hasNormalised, normalised, stored)) continue;
+        if (index < 0 ||
+            !chooseNormalised(parameter(index), entry.plain, entry.hasNormalised, entry.normalised, stored))
+            continue;
         storeCell(index, stored);
         parameterChanged(index, parameter(index).toPlain(stored));
     }
+    if (reader.cutShort()) return false;  // entries before the cut stay applied
 
     std::uint32_t acceptedExtra = 0;
-    if (size - p >= 4) {
-        const std::uint32_t extraSize = readU32(data + p);
-        if (extraSize != 0 && extraSize <= size - p - 4) {
-            loadExtraState(data + p + 4, extraSize);
-            acceptedExtra = extraSize;
-        }
-    }
+    if (const std::uint8_t* extra = reader.extra(acceptedExtra)) loadExtraState(extra, acceptedExtra);
     stateLoaded(acceptedExtra);
     // Release: the cells above are visible to the reset the next block runs.
     stateChanged.store(true, std::memory_order_release);

@@ -19,10 +19,10 @@ if(NOT status EQUAL 0)
 endif()
 
 function(render program output)
-  execute_process(COMMAND "${program}" --quiet "${output}"
+  execute_process(COMMAND "${program}" --quiet --demo "${output}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT EXISTS "${output}")
-    message(FATAL_ERROR "${program} --quiet ${output} failed (${status}):\n${out}${err}")
+    message(FATAL_ERROR "${program} --quiet --demo ${output} failed (${status}):\n${out}${err}")
   endif()
 endfunction()
 

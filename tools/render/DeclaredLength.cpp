@@ -1,9 +1,11 @@
 #include "DeclaredLength.h"
 
+#include "framework/LittleEndian.h"
+
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -11,7 +13,7 @@ namespace {
 // (little-endian in RIFF, big-endian in IFF) and the data, padded to an even length.
 class ChunkReader {
 public:
-    ChunkReader(const std::string& path, bool bigEndian) : file_(path, std::ios::binary), bigEndian_(bigEndian) {}
+    ChunkReader(int fd, bool bigEndian) : fd_(fd), bigEndian_(bigEndian) {}
 
     bool header(const char* group, const char* form) {
         char id[4], kind[4];
@@ -24,54 +26,54 @@ public:
         char found[4];
         while (read(found, 4) && u32(size)) {
             if (std::memcmp(found, id, 4) == 0) return true;
-            file_.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+            position_ += static_cast<off_t>(size) + static_cast<off_t>(size & 1);
         }
         return false;
     }
     bool u16(std::uint16_t& value) {
-        unsigned char b[2];
+        std::uint8_t b[2];
         if (!read(b, 2)) return false;
-        value = static_cast<std::uint16_t>(bigEndian_ ? (b[0] << 8) | b[1] : (b[1] << 8) | b[0]);
+        value = bigEndian_ ? static_cast<std::uint16_t>(b[0] << 8 | b[1]) : kesto::readU16(b);
         return true;
     }
     bool u32(std::uint32_t& value) {
-        unsigned char b[4];
+        std::uint8_t b[4];
         if (!read(b, 4)) return false;
         value = bigEndian_ ? std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]
-                           : std::uint32_t(b[3]) << 24 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[1]) << 8 | b[0];
+                           : kesto::readU32(b);
         return true;
     }
-    void skip(std::streamoff bytes) { file_.seekg(bytes, std::ios::cur); }
-    void rewindTo(std::streamoff position) {
-        file_.clear();
-        file_.seekg(position);
-    }
+    void skip(off_t bytes) { position_ += bytes; }
+    void moveTo(off_t position) { position_ = position; }
 
 private:
-    bool read(void* bytes, std::streamsize count) {
-        return static_cast<bool>(file_.read(static_cast<char*>(bytes), count));
+    bool read(void* bytes, std::size_t count) {
+        if (pread(fd_, bytes, count, position_) != static_cast<ssize_t>(count)) return false;
+        position_ += static_cast<off_t>(count);
+        return true;
     }
-    std::ifstream file_;
+    int fd_;
     bool bigEndian_;
+    off_t position_ = 0;
 };
 
-constexpr std::streamoff kFirstChunk = 12;
+constexpr off_t kFirstChunk = 12;
 
-std::optional<std::int64_t> wavFrames(const std::string& path) {
-    ChunkReader riff(path, false);
+std::optional<std::int64_t> wavFrames(int fd) {
+    ChunkReader riff(fd, false);
     std::uint32_t size = 0;
     std::uint16_t blockAlign = 0;
     if (!riff.header("RIFF", "WAVE") || !riff.find("fmt ", size)) return std::nullopt;
     riff.skip(12);  // format tag, channels, sample rate, byte rate
     if (!riff.u16(blockAlign) || blockAlign == 0) return std::nullopt;
-    riff.rewindTo(kFirstChunk);
+    riff.moveTo(kFirstChunk);
     if (!riff.find("data", size) || size == 0 || size == 0xFFFFFFFF) return std::nullopt;
     return size / blockAlign;
 }
 
-std::optional<std::int64_t> aiffFrames(const std::string& path) {
+std::optional<std::int64_t> aiffFrames(int fd) {
     for (const char* form : {"AIFF", "AIFC"}) {
-        ChunkReader iff(path, true);
+        ChunkReader iff(fd, true);
         std::uint32_t size = 0, frames = 0;
         std::uint16_t channels = 0;
         if (iff.header("FORM", form) && iff.find("COMM", size) && iff.u16(channels) && iff.u32(frames)) {
@@ -83,10 +85,11 @@ std::optional<std::int64_t> aiffFrames(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::int64_t> declaredFrames(const std::string& path, int format) {
+std::optional<std::int64_t> declaredFrames(int fd, int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
-        case SF_FORMAT_WAV: return wavFrames(path);
-        case SF_FORMAT_AIFF: return aiffFrames(path);
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX: return wavFrames(fd);
+        case SF_FORMAT_AIFF: return aiffFrames(fd);
         default: return std::nullopt;
     }
 }

@@ -7,9 +7,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
-// Frames the header announces; nullopt for other containers, for a length left
-// open (a WAV file streamed through a pipe states 0 or the largest size), and
-// for a header that cannot be read (libsndfile has judged it already).
-std::optional<std::int64_t> declaredFrames(const std::string& path, int format);
+// Frames the header of the regular file open as `fd` announces, read with
+// pread() so that the descriptor's position is left to libsndfile; nullopt for
+// other containers, for a length left open (a WAV file streamed through a pipe
+// states 0 or the largest size), and for a header that cannot be read
+// (libsndfile has judged it already).
+std::optional<std::int64_t> declaredFrames(int fd, int format);

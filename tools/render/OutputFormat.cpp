@@ -19,12 +19,13 @@ std::string lowerExtension(const std::string& path) {
     return extension;
 }
 
-std::optional<int> containerForExtension(const std::string& extension) {
-    if (extension == "wav") return SF_FORMAT_WAV;
-    if (extension == "aif" || extension == "aiff") return SF_FORMAT_AIFF;
-    if (extension == "flac") return SF_FORMAT_FLAC;
-    if (extension == "ogg" || extension == "oga") return SF_FORMAT_OGG;
-    return std::nullopt;
+// What an OUTPUT without an ending may take over from INPUT: the types that
+// have an ending here, and WAV's extensible form, which is still .wav.
+bool writable(int container) {
+    for (const int known : {SF_FORMAT_WAV, SF_FORMAT_WAVEX, SF_FORMAT_AIFF, SF_FORMAT_FLAC, SF_FORMAT_OGG, SF_FORMAT_AU,
+                            SF_FORMAT_CAF, SF_FORMAT_W64, SF_FORMAT_RF64})
+        if (container == known) return true;
+    return false;
 }
 
 int defaultEncoding(int container) { return container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_PCM_24; }
@@ -62,6 +63,18 @@ int encodingCode(SampleEncoding encoding) {
 
 }  // namespace
 
+std::optional<int> containerForTypeName(const std::string& name) {
+    if (name == "wav") return SF_FORMAT_WAV;
+    if (name == "aif" || name == "aiff") return SF_FORMAT_AIFF;
+    if (name == "flac") return SF_FORMAT_FLAC;
+    if (name == "ogg" || name == "oga") return SF_FORMAT_OGG;
+    if (name == "au") return SF_FORMAT_AU;
+    if (name == "caf") return SF_FORMAT_CAF;
+    if (name == "w64") return SF_FORMAT_W64;
+    if (name == "rf64") return SF_FORMAT_RF64;
+    return std::nullopt;
+}
+
 std::optional<SampleEncoding> parseSampleEncoding(const std::string& text) {
     if (text == "float") return SampleEncoding::float32;
     if (text == "24") return SampleEncoding::pcm24;
@@ -69,14 +82,26 @@ std::optional<SampleEncoding> parseSampleEncoding(const std::string& text) {
     return std::nullopt;
 }
 
-int chooseOutputFormat(std::optional<int> inputFormat, const std::string& outputPath, SampleEncoding encoding) {
-    const std::string extension = lowerExtension(outputPath);
-    std::optional<int> container = containerForExtension(extension);
-    if (!container && extension.empty() && inputFormat) container = *inputFormat & SF_FORMAT_TYPEMASK;
+int chooseOutputFormat(std::optional<int> inputFormat, const std::string& outputPath, SampleEncoding encoding,
+                       std::optional<int> chosenContainer) {
+    // "-" is standard output, which no ending can name.
+    const std::string extension = outputPath == "-" ? std::string() : lowerExtension(outputPath);
+    std::optional<int> container = containerForTypeName(extension);
+    if (chosenContainer && container && *container != *chosenContainer) {
+        throw RenderError(ExitCode::usage, "'" + outputPath + "' is named as a ." + extension +
+                                               " file, which is not the --type given: keep one of them");
+    }
+    if (chosenContainer) container = chosenContainer;
+    if (!container && extension.empty() && inputFormat && writable(*inputFormat & SF_FORMAT_TYPEMASK)) {
+        container = *inputFormat & SF_FORMAT_TYPEMASK;
+    }
     if (!container) {
-        const std::string found = extension.empty() ? "cannot tell the file type of '" + outputPath + "'"
-                                                    : "cannot write a ." + extension + " file ('" + outputPath + "')";
-        throw RenderError(ExitCode::usage, found + ": end its name in .wav, .aiff, .flac or .ogg");
+        const std::string found = !extension.empty() ? "cannot write a ." + extension + " file ('" + outputPath + "')"
+                                  : inputFormat      ? "cannot write the type of the input as '" + outputPath + "'"
+                                                     : "cannot tell the file type of '" + outputPath + "'";
+        // A name that cannot take an ending ("-", /dev/stdout) needs --type, so that comes first.
+        throw RenderError(ExitCode::usage, found + ": give --type, or end its name in ." +
+                                               std::string(kWritableEndings));
     }
 
     if (encoding == SampleEncoding::asInput) {

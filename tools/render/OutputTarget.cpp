@@ -2,9 +2,12 @@
 
 #include "RenderError.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,22 +31,42 @@ std::string readLink(const std::string& path) {
     return std::string(text.data(), static_cast<std::size_t>(length));
 }
 
-bool isProcessLink(const std::string& path) { return path.rfind("/proc/", 0) == 0; }
+// The links of /proc (/dev/stdout leads to /proc/self/fd/1, /dev/fd to
+// /proc/self/fd) are not names but open files, whose link text ("pipe:[123]")
+// only describes them.
+bool isProcessLink(const std::string& path) {
+    struct statfs folder {};
+    return path.rfind("/proc/", 0) == 0 ||
+           (statfs(folderOf(path).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC);
+}
 
 // The path a chain of symlinks ends in, which need not exist yet (a dangling
-// link names the file to create). The links of /proc (/dev/stdout leads to
-// /proc/self/fd/1) are not names but open files: the chain stops there.
+// link names the file to create); it stops at a link of /proc.
 std::string followLinks(const std::string& path) {
     std::string current = path;
     for (int hop = 0; hop < kMostLinks; ++hop) {
         struct stat status {};
-        if (isProcessLink(current) || lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) || isProcessLink(current)) {
             return current;
         }
         const std::string target = readLink(current);
         current = target.front() == '/' ? target : folderOf(current) + "/" + target;
     }
     throw RenderError(ExitCode::output, "'" + path + "' is a loop of symbolic links");
+}
+
+// The number N of /dev/fd/N, /proc/self/fd/N or /proc/<this process>/fd/N:
+// one of this program's own descriptors, written through as it is.
+int ownDescriptor(const std::string& path) {
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                      std::string("/proc/thread-self/fd/"), self}) {
+        if (path.rfind(folder, 0) != 0 || path.size() == folder.size()) continue;
+        const std::string number = path.substr(folder.size());
+        if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) return -1;
+        return std::atoi(number.c_str());
+    }
+    return -1;
 }
 
 bool writeProtected(const std::string& path, const struct stat& status) {
@@ -55,7 +78,16 @@ bool writeProtected(const std::string& path, const struct stat& status) {
 
 OutputTarget resolveOutputTarget(const std::string& path, bool replaceProtected) {
     OutputTarget target;
-    target.path = followLinks(path);
+    target.path = path == "-" ? "/dev/fd/1" : followLinks(path);
+    target.descriptor = ownDescriptor(target.path);
+    if (target.descriptor >= 0) {
+        if (fstat(target.descriptor, &target.existing) != 0) {
+            throw RenderError(ExitCode::output, "cannot write '" + path + "': descriptor " +
+                                                    std::to_string(target.descriptor) + " is not open");
+        }
+        target.kind = OutputKind::stream;
+        return target;
+    }
     if (stat(target.path.c_str(), &target.existing) != 0) {
         target.kind = OutputKind::newFile;
         return target;

@@ -5,6 +5,8 @@
 // yet) is written beside itself and renamed into place; anything else (a pipe,
 // a terminal, a device, /dev/stdout) is written straight through, because
 // renaming over it would replace the device node or link instead of writing to it.
+// "-", /dev/fd/N and /proc/self/fd/N are this program's own descriptors, and
+// are written through those, whatever they lead to.
 #pragma once
 
 #include <sys/stat.h>
@@ -21,6 +23,7 @@ struct OutputTarget {
     std::string path;  // the file itself, symlinks followed
     OutputKind kind = OutputKind::newFile;
     struct stat existing {};
+    int descriptor = -1;  // a stream that is this program's own descriptor
 };
 
 // Throws RenderError (output) for a folder, and for a write-protected file unless

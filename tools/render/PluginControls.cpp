@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -27,6 +28,23 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
     std::string result;
     for (const auto& text : texts) result += (result.empty() ? "" : separator) + text;
     return result;
+}
+
+struct ShownNumber {
+    double value;
+    double rounding;  // half the last digit shown
+};
+
+// The number a display text begins with ("+18.0 dB" reads 18, give or take 0.05).
+std::optional<ShownNumber> leadingNumber(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end == start || !std::isfinite(value)) return std::nullopt;
+    const std::string digits(start, static_cast<std::size_t>(end - start));
+    const auto point = digits.find('.');
+    const auto decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    return ShownNumber{value, 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9)};
 }
 
 bool anyReadsAsNumber(const std::vector<std::string>& texts) {
@@ -62,7 +80,7 @@ const ParameterInfo* PluginControls::find(const std::string& id) const {
     return nullptr;
 }
 
-void PluginControls::set(const std::string& assignment) {
+std::optional<std::string> PluginControls::set(const std::string& assignment) {
     const auto equals = assignment.find('=');
     if (equals == std::string::npos || equals == 0) {
         throw RenderError(ExitCode::usage, "--set needs ID=VALUE, e.g. --set drive=+6; got '" + assignment + "'");
@@ -79,11 +97,9 @@ void PluginControls::set(const std::string& assignment) {
                                                ") is a display that the plug-in writes while it plays; it cannot "
                                                "be set. The settings are: " + settingIds());
     }
-    if (parameter->choices.empty()) {
-        setNumber(*parameter, value);
-    } else {
-        setChoice(*parameter, value);
-    }
+    if (parameter->choices.empty()) return setNumber(*parameter, value);
+    setChoice(*parameter, value);
+    return std::nullopt;
 }
 
 // A choice is named by its text, ignoring case, or by its step number; the
@@ -107,14 +123,29 @@ void PluginControls::setChoice(const ParameterInfo& parameter, const std::string
     effect_.setParameter(parameter.index, static_cast<float>(*step) / static_cast<float>(choices.size() - 1));
 }
 
-void PluginControls::setNumber(const ParameterInfo& parameter, const std::string& value) {
+std::optional<std::string> PluginControls::setNumber(const ParameterInfo& parameter, const std::string& value) {
     const auto number = numberText(value, parameter.unit);
-    if (number && effect_.stringToParameter(parameter.index, *number)) return;
+    if (number && effect_.stringToParameter(parameter.index, *number)) return clampWarning(parameter, value, *number);
     const std::string unit = parameter.unit.empty() ? "" : " (the unit " + parameter.unit + " may follow)";
     throw RenderError(ExitCode::usage, "'" + value + "' is not a value of " + parameter.id +
                                            "; give a number in the range " + displayAt(parameter.index, 0.0f) +
                                            " .. " + displayAt(parameter.index, 1.0f) + unit + ", e.g. --set " +
                                            parameter.id + "=0");
+}
+
+// A value was clamped when the parameter sits at an end of its range and its
+// display differs from the number asked for by more than the display's own rounding.
+std::optional<std::string> PluginControls::clampWarning(const ParameterInfo& parameter, const std::string& value,
+                                                        const std::string& number) {
+    const float normalised = effect_.getParameter(parameter.index);
+    if (normalised > 0.0f && normalised < 1.0f) return std::nullopt;
+    const double asked = std::strtod(number.c_str(), nullptr);
+    const std::string shown = effect_.parameterDisplay(parameter.index);
+    const auto shownNumber = leadingNumber(shown);
+    if (!shownNumber) return std::nullopt;
+    if (std::isfinite(asked) && std::fabs(asked - shownNumber->value) <= shownNumber->rounding) return std::nullopt;
+    return parameter.id + "=" + value + " is beyond the range " + displayAt(parameter.index, 0.0f) + " .. " +
+           displayAt(parameter.index, 1.0f) + "; " + shown + " is used";
 }
 
 std::string PluginControls::listing() {

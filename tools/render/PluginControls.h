@@ -34,15 +34,19 @@ public:
     // "id=value"; throws RenderError naming the valid ids or values when the id
     // is unknown or a display, when the value is not a complete number (with the
     // parameter's unit if wanted) or one of the choices (by text or step
-    // number), or when the plug-in refuses it.
-    void set(const std::string& assignment);
+    // number), or when the plug-in refuses it. A number beyond the parameter's
+    // range is taken as the plug-in clamps it; the return value then says so,
+    // naming the value used.
+    std::optional<std::string> set(const std::string& assignment);
 
     // One line per parameter: id, name, unit, current display text, range or choices.
     std::string listing();
 
 private:
     void setChoice(const ParameterInfo& parameter, const std::string& value);
-    void setNumber(const ParameterInfo& parameter, const std::string& value);
+    std::optional<std::string> setNumber(const ParameterInfo& parameter, const std::string& value);
+    std::optional<std::string> clampWarning(const ParameterInfo& parameter, const std::string& value,
+                                            const std::string& number);
     std::vector<std::string> choicesOf(std::int32_t index);
     std::string displayAt(std::int32_t index, float normalised);
     std::string allIds() const;

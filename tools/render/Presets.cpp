@@ -2,13 +2,28 @@
 
 #include "RenderError.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 bool endsWithIgnoringCase(const std::string& text, const std::string& ending) {
     if (text.size() < ending.size()) return false;
     return strncasecmp(text.c_str() + text.size() - ending.size(), ending.c_str(), ending.size()) == 0;
+}
+
+// A preset file begins "CcnK", its size, its kind, a format version and the
+// plug-in's id, each a big-endian 32-bit field.
+constexpr std::size_t kPresetIdEnd = 20;
+
+std::int32_t bigEndianField(const unsigned char* bytes) {
+    return static_cast<std::int32_t>(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                     std::uint32_t(bytes[2]) << 8 | bytes[3]);
 }
 
 void requireChunks(vsthost::Effect& effect) {
@@ -20,7 +35,29 @@ void requireChunks(vsthost::Effect& effect) {
 
 }  // namespace
 
+bool hasPresetEnding(const std::string& path) {
+    return endsWithIgnoringCase(path, ".fxp") || endsWithIgnoringCase(path, ".fxb");
+}
+
+bool isPresetOf(const std::string& path, std::int32_t fxId) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    unsigned char head[kPresetIdEnd];
+    const ssize_t got = pread(fd, head, sizeof head, 0);
+    close(fd);
+    return got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, "CcnK", 4) == 0 &&
+           bigEndianField(head + 16) == fxId;
+}
+
 void loadPreset(vsthost::Effect& effect, const std::string& path) {
+    // The system's own words say why a file cannot be read; the reader below only that it cannot.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        throw RenderError(ExitCode::input, "cannot load preset '" + path + "': " + std::strerror(errno));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw RenderError(ExitCode::input, "cannot load preset '" + path + "': it is a folder; name a .fxp file");
+    }
     requireChunks(effect);
     vsthost::PresetFile preset;
     try {

@@ -34,21 +34,60 @@ bool exists(const std::string& path) {
 }
 
 std::unique_ptr<AudioSource> openSource(const RenderOptions& options) {
-    if (options.inputPath.empty()) {
-        // A lone file name that already exists is more likely a forgotten OUTPUT
-        // than a wish to overwrite it with the demo.
-        if (!options.demo && exists(options.outputPath)) {
-            throw RenderError(ExitCode::usage, "'" + options.outputPath + "' exists; to process it, name an OUTPUT "
-                                               "as well; to replace it with the demo, add --demo");
-        }
-        return std::make_unique<DemoSignal>();
-    }
+    if (options.inputPath.empty()) return std::make_unique<DemoSignal>();
     auto reader = std::make_unique<SoundFileReader>(options.inputPath);
     if (reader->channels() > kLargestSourceChannels) {
-        throw RenderError(ExitCode::input, "'" + options.inputPath + "' has " + std::to_string(reader->channels()) +
+        throw RenderError(ExitCode::input, "'" + reader->description() + "' has " + std::to_string(reader->channels()) +
                                                " channels; give a mono or stereo file (mix it down first)");
     }
     return reader;
+}
+
+// The names that lead stat() to the files INPUT and OUTPUT are, "-" included.
+std::string inputFile(const RenderOptions& options) {
+    return options.inputPath == "-" ? "/dev/stdin" : options.inputPath;
+}
+std::string outputFile(const RenderOptions& options) {
+    return options.outputPath == "-" ? "/dev/stdout" : options.outputPath;
+}
+
+// The preset is one more output, and a slip in its name must not cost a recording.
+void checkPresetName(const RenderOptions& options) {
+    const std::string& preset = options.savePresetPath;
+    if (!options.outputPath.empty() && hasPresetEnding(options.outputPath)) {
+        throw RenderError(ExitCode::usage, "OUTPUT '" + options.outputPath + "' is named as a preset; "
+                                           "presets are saved with --save-preset");
+    }
+    if (preset.empty()) return;
+    for (const auto& [other, role] :
+         {std::pair{inputFile(options), "INPUT"}, std::pair{outputFile(options), "OUTPUT"}}) {
+        if (!other.empty() && sameFile(preset, other)) {
+            throw RenderError(ExitCode::usage, "'" + preset + "' is the " + role + " file; the preset would replace "
+                                               "it: name another .fxp file");
+        }
+    }
+}
+
+// A file that is not already a preset of this plug-in may be anything the user keeps.
+void checkPresetReplaceable(const RenderOptions& options, vsthost::Effect& effect) {
+    const std::string& preset = options.savePresetPath;
+    struct stat status {};
+    if (options.force || stat(preset.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (!isPresetOf(preset, effect.record().uniqueID)) {
+        throw RenderError(ExitCode::output, "'" + preset + "' exists and is not a preset of '" + effect.effectName() +
+                                                "'; add --force to replace it anyway");
+    }
+}
+
+// A file is renamed into place only when complete; a stream has been read as it was written.
+std::string interruptedMessage(const OutputFile& output) {
+    if (!output.isStream()) return "interrupted; nothing was written";
+    return "interrupted; what was already sent to '" + output.description() +
+           "' is incomplete, though a WAV header there may have promised the whole length";
+}
+
+void warn(const RenderOptions& options, const std::string& message) {
+    if (!options.quiet) std::fprintf(stderr, "ferrowind-render: warning: %s\n", message.c_str());
 }
 
 std::unique_ptr<vsthost::Effect> openPlugin(const RenderOptions& options) {
@@ -74,17 +113,18 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
         return;
     }
     // Files are checked before the plug-in is touched, so a mistake there changes nothing.
+    checkPresetName(options);
     std::unique_ptr<AudioSource> source;
     int format = 0;
     if (!options.outputPath.empty()) {
-        if (!options.inputPath.empty() && sameFile(options.inputPath, options.outputPath)) {
+        if (!options.inputPath.empty() && sameFile(inputFile(options), outputFile(options))) {
             throw RenderError(ExitCode::usage, "'" + options.outputPath + "' is the input file itself; "
                                                "name another OUTPUT, or the recording would be lost");
         }
         source = openSource(options);
         std::optional<int> inputFormat;
         if (const auto* file = dynamic_cast<const SoundFileReader*>(source.get())) inputFormat = file->format();
-        format = chooseOutputFormat(inputFormat, options.outputPath, options.encoding);
+        format = chooseOutputFormat(inputFormat, options.outputPath, options.encoding, options.container);
     }
 
     const auto effect = openPlugin(options);
@@ -93,24 +133,37 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     }
     PluginControls controls(*effect);
     if (!options.loadPresetPath.empty()) loadPreset(*effect, options.loadPresetPath);
-    for (const auto& assignment : options.assignments) controls.set(assignment);
+    for (const auto& assignment : options.assignments) {
+        if (const auto clamped = controls.set(assignment)) warn(options, *clamped);
+    }
 
     // The preset holds the settings as they are before the render moves the
-    // meters; it is written beside the render and kept only if the render succeeds.
+    // meters. Its hidden file is made now, so that a folder that takes no file
+    // is found before the render; it is filled and named only after the render
+    // has succeeded.
     std::optional<OutputFile> preset;
+    std::vector<std::uint8_t> presetData;
     if (!options.savePresetPath.empty()) {
-        const auto bytes = presetBytes(*effect, options.savePresetPath);
-        preset.emplace(options.savePresetPath, options.force);
-        writeAll(preset->fd(), bytes.data(), bytes.size(), options.savePresetPath);
+        checkPresetReplaceable(options, *effect);
+        presetData = presetBytes(*effect, options.savePresetPath);
+        try {
+            preset.emplace(options.savePresetPath, options.force);
+        } catch (const RenderError& error) {
+            throw RenderError(error.code(), std::string(error.what()) + (source ? "; nothing was rendered" : ""));
+        }
     }
+    const auto savePreset = [&] {
+        writeAll(preset->fd(), presetData.data(), presetData.size(), options.savePresetPath);
+        preset->commit();
+    };
     if (options.list) std::fputs(controls.listing().c_str(), stdout);
     if (!source || options.list) {
-        if (preset) preset->commit();
+        if (preset) savePreset();
         return;
     }
 
     OutputFile output(options.outputPath, options.force);
-    SoundFileWriter writer(output.fd(), options.outputPath, format, effect->numOutputs(), source->sampleRate(),
+    SoundFileWriter writer(output.fd(), output.description(), format, effect->numOutputs(), source->sampleRate(),
                            source->frames());
 
     std::optional<ProgressLine> progress;
@@ -130,21 +183,33 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
                         onBlock, stopRequested);
         writer.close();
         output.commit();
-        if (preset) preset->commit();
+    } catch (const Interrupted&) {
+        if (progress) progress->finish();
+        throw RenderError(ExitCode::failed, interruptedMessage(output));
     } catch (...) {
         if (progress) progress->finish();
         throw;
+    }
+    if (const auto& warning = output.warning()) warn(options, *warning);
+    // The render took long and is complete: a preset that cannot be saved does not cost it.
+    if (preset) {
+        try {
+            savePreset();
+        } catch (const RenderError& error) {
+            throw RenderError(error.code(), "'" + output.description() + "' is complete and kept, but the preset "
+                                            "was not saved: " + error.what() + ". To save the settings alone, run "
+                                            "again with --save-preset and without INPUT and OUTPUT");
+        }
     }
     const bool integerSamples = holdsIntegerSamples(format);
     if (progress) {
         progress->finish();
         std::fprintf(stderr, "%s\n",
-                     summaryLine(result, source->sampleRate(), source->description(), options.outputPath,
+                     summaryLine(result, source->sampleRate(), source->description(), output.description(),
                                  integerSamples)
                          .c_str());
     }
-    if (!options.quiet && integerSamples && result.output.clippedSamples() > 0) {
-        std::fprintf(stderr, "ferrowind-render: warning: %s\n",
-                     clippingWarning(result.output, options.outputPath).c_str());
+    if (integerSamples && result.output.clippedSamples() > 0) {
+        warn(options, clippingWarning(result.output, output.description()));
     }
 }

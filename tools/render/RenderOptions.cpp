@@ -1,12 +1,17 @@
 #include "RenderOptions.h"
 
+#include "Presets.h"
 #include "RenderError.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace {
 
 constexpr long kLargestBlock = 65536;
+
+const std::map<std::string, std::string> kLongNames = {{"-f", "--force"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
 RenderError usageError(const std::string& message) {
     return RenderError(ExitCode::usage, message + " (ferrowind-render --help shows the options)");
@@ -27,13 +32,12 @@ std::int32_t parseBlockSize(const std::string& text) {
 RenderOptions parseOptions(const std::vector<std::string>& arguments) {
     RenderOptions options;
     std::vector<std::string> positional;
+    std::set<std::string> given;
     bool optionsEnded = false;
-    struct {
-        bool plugin = false, block = false, format = false, loadPreset = false, savePreset = false;
-    } given;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
+        // "-" alone names standard input or output, as it does for most tools.
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             positional.push_back(argument);
             continue;
@@ -50,16 +54,11 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
             argument = argument.substr(0, equals);
             hasInlineValue = true;
         }
+        if (const auto longName = kLongNames.find(argument); longName != kLongNames.end()) argument = longName->second;
         const auto value = [&]() -> std::string {
             if (hasInlineValue) return inlineValue;
             if (i + 1 >= arguments.size()) throw usageError(argument + " needs a value");
             return arguments[++i];
-        };
-        // Only --set adds up; a second value of any other option would quietly
-        // win over the first.
-        const auto onlyOnce = [&](bool alreadyGiven) {
-            if (alreadyGiven) throw usageError(argument + " is given twice: keep one");
-            return value();
         };
         const auto flag = [&]() {
             if (hasInlineValue) throw usageError(argument + " takes no value");
@@ -67,17 +66,20 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
         };
 
         if (argument == "--plugin") {
-            options.pluginPath = onlyOnce(given.plugin);
-            given.plugin = true;
+            options.pluginPath = value();
         } else if (argument == "--block") {
-            options.blockSize = parseBlockSize(onlyOnce(given.block));
-            given.block = true;
+            options.blockSize = parseBlockSize(value());
         } else if (argument == "--format") {
-            const std::string text = onlyOnce(given.format);
-            given.format = true;
+            const std::string text = value();
             const auto encoding = parseSampleEncoding(text);
             if (!encoding) throw usageError("--format takes float, 24 or 16, not '" + text + "'");
             options.encoding = *encoding;
+        } else if (argument == "--type") {
+            const std::string text = value();
+            options.container = containerForTypeName(text);
+            if (!options.container) {
+                throw usageError("--type takes " + std::string(kWritableTypes) + ", not '" + text + "'");
+            }
         } else if (argument == "--no-latency-compensation") {
             options.compensateLatency = !flag();
         } else if (argument == "--set") {
@@ -85,46 +87,69 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--list") {
             options.list = flag();
         } else if (argument == "--load-preset") {
-            options.loadPresetPath = onlyOnce(given.loadPreset);
-            given.loadPreset = true;
+            options.loadPresetPath = value();
         } else if (argument == "--save-preset") {
-            options.savePresetPath = onlyOnce(given.savePreset);
-            given.savePreset = true;
+            options.savePresetPath = value();
+            // A slip that puts a recording's name here must not turn it into a preset.
+            if (!hasPresetEnding(options.savePresetPath)) {
+                throw usageError("--save-preset writes a .fxp preset (or a .fxb bank), and '" +
+                                 options.savePresetPath + "' is not named as one");
+            }
         } else if (argument == "--demo") {
             options.demo = flag();
-        } else if (argument == "--force" || argument == "-f") {
+        } else if (argument == "--force") {
             options.force = flag();
-        } else if (argument == "--quiet" || argument == "-q") {
+        } else if (argument == "--quiet") {
             options.quiet = flag();
-        } else if (argument == "--help" || argument == "-h") {
+        } else if (argument == "--help") {
             options.help = flag();
         } else if (argument == "--version") {
             options.version = flag();
         } else {
             throw usageError("unknown option '" + argument + "'");
         }
+        // Only --set adds up; a second value of any other option would quietly
+        // win over the first, and a second flag says the command is not what was meant.
+        if (argument != "--set" && !given.insert(argument).second) {
+            throw usageError(argument + " is given twice: keep one");
+        }
     }
 
-    if (options.help || options.version) return options;
+    if (options.help || options.version) {
+        if (!positional.empty()) throw usageError("--help and --version take no files");
+        return options;
+    }
     if (positional.size() > 2) throw usageError("too many files: give at most INPUT and OUTPUT");
     if (positional.size() == 2) {
         if (options.demo) throw usageError("--demo renders the built-in demo: give only OUTPUT");
         options.inputPath = positional[0];
         options.outputPath = positional[1];
     } else if (positional.size() == 1) {
+        // A lone name is as likely a mistyped INPUT, or an OUTPUT whose INPUT was
+        // forgotten, as a wish for the demo: only --demo says it is.
+        if (!options.demo) {
+            throw usageError("only one file, '" + positional[0] + "', is given: name INPUT and OUTPUT, "
+                             "or add --demo to render the built-in demo into it");
+        }
         options.outputPath = positional[0];
+    } else if (options.demo) {
+        throw usageError("--demo needs an OUTPUT to render into");
     } else if (!options.list && options.savePresetPath.empty()) {
-        throw usageError("name an OUTPUT file");
+        throw usageError("name INPUT and OUTPUT files");
     }
     return options;
 }
 
 std::string usageText() {
-    return R"(Usage: ferrowind-render [OPTIONS] [INPUT] OUTPUT
+    return R"(Usage: ferrowind-render [OPTIONS] INPUT OUTPUT
+  or:  ferrowind-render [OPTIONS] --demo OUTPUT
+  or:  ferrowind-render [OPTIONS] --save-preset FILE.fxp | --list
 
-Plays INPUT (WAV, AIFF, FLAC, Ogg; mono or stereo) through the Ferro Wind tape
-machine, or any VST 2.4 effect, and writes OUTPUT at the same sample rate and
-length. Without INPUT it renders a 10-second built-in demo.
+Plays INPUT (WAV, AIFF, FLAC, Ogg and the other types libsndfile reads; mono or
+stereo) through the Ferro Wind tape machine, or any VST 2.4 effect, and writes
+OUTPUT at the same sample rate and length. With --demo it renders a 10-second
+built-in demo instead. "-" as INPUT is standard input (WAV, AIFF or AU, which
+a pipe can carry), as OUTPUT standard output.
 
 Options:
   --plugin PATH             the plug-in to load (default: the ferrowind.so
@@ -133,36 +158,48 @@ Options:
                             --set tape=Reel-to-Reel --set drive=+6 --set power=0
                             (repeatable, applied in order after --load-preset);
                             a number may carry the parameter's unit (drive=+6dB),
-                            a choice may be given by its number from 0
+                            a choice may be given by its number from 0; a value
+                            beyond the range is warned about and clamped
   --list                    print every parameter with its value and range, and stop
   --load-preset FILE        apply a .fxp (program) or .fxb (bank) preset first
-  --save-preset FILE        save the settings (after --set) as .fxp or .fxb,
-                            once the render has succeeded
+  --save-preset FILE        save the settings (after --set) as FILE, which must
+                            end in .fxp or .fxb; it is written once the render
+                            has succeeded, and replaces only a preset of the
+                            same plug-in unless --force is given
   --format float|24|16      sample format of OUTPUT (default: INPUT's, or 24-bit;
                             Ogg files are always Vorbis)
+  --type TYPE               type of OUTPUT where its name cannot say it: wav,
+                            aiff, flac, ogg, au, caf, w64 or rf64
   --block N                 host block size in frames (default 512)
-  --no-latency-compensation write the raw stream, delayed by the plug-in's latency
-  --demo                    render the built-in demo even if OUTPUT exists
-  -f, --force               replace a write-protected OUTPUT or preset file
+  --no-latency-compensation
+                            write the raw stream, delayed by the plug-in's latency
+  --demo                    render the built-in demo into OUTPUT
+  -f, --force               replace a write-protected OUTPUT or preset file, or
+                            a file that is not a preset with --save-preset
   -q, --quiet               print nothing but errors
   -h, --help                show this text
   --version                 show the version
+Each option but --set may be given once.
 
-OUTPUT's name ends in .wav, .aif/.aiff, .flac or .ogg (or has no ending, to
-take INPUT's type). An existing OUTPUT is replaced only once the render is
-complete, keeping its permissions; a symbolic link keeps pointing at its file,
-which gets the result. A pipe or /dev/stdout is written as the render goes
-(WAV, FLAC or Ogg). OUTPUT may not be INPUT itself.
+OUTPUT's name ends in .wav, .aif/.aiff, .flac, .ogg, .au, .caf, .w64 or .rf64,
+or --type names its type; a name without an ending takes INPUT's type. An
+existing OUTPUT is replaced only once the render is complete, keeping its
+permissions where its file system stores them; a symbolic link keeps pointing
+at its file, which gets the result. A pipe, "-", /dev/stdout or /dev/fd/N is
+written as the render goes (WAV, FLAC or Ogg). OUTPUT may not be INPUT itself.
 
 While it runs, the result goes to a hidden file beside OUTPUT, named
 .OUTPUT.XXXXXX (a dot, OUTPUT's name, a dot and six random characters). It is
 removed on any failure and on every signal a program can catch; only a run
 killed with SIGKILL (kill -9) or a crash of the machine leaves it behind, and
-then it may be deleted.
+then it may be deleted. OUTPUT's folder must be writable for the rename.
+
+If the preset cannot be saved after a good render, the render is kept and the
+message says so; the settings can then be saved alone with --save-preset.
 
 Exit codes: 0 done, 1 processing failed or interrupted, 2 bad command line or
 parameter value, 3 unreadable or incomplete input or preset, 4 plug-in problem,
-5 output not written.
+5 output or preset not written.
 )";
 }
 

@@ -1,7 +1,5 @@
 #include "Renderer.h"
 
-#include "RenderError.h"
-
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -65,7 +63,7 @@ RenderResult render(vsthost::Effect& effect, AudioSource& source, SoundFileWrite
 
     for (;;) {
         if (stopRequested.load(std::memory_order_relaxed)) {
-            throw RenderError(ExitCode::failed, "interrupted; nothing was written");
+            throw Interrupted();
         }
         std::int64_t fromSource = 0;
         if (!sourceEnded) {
@@ -80,8 +78,8 @@ RenderResult render(vsthost::Effect& effect, AudioSource& source, SoundFileWrite
         const std::int64_t frames = fromSource + silence;
         if (frames == 0) break;
 
-        std::fill(sourceFrames.begin() + fromSource * sourceChannels, sourceFrames.begin() + frames * sourceChannels,
-                  0.0f);
+        std::fill(sourceFrames.begin() + static_cast<std::ptrdiff_t>(fromSource * sourceChannels),
+                  sourceFrames.begin() + static_cast<std::ptrdiff_t>(frames * sourceChannels), 0.0f);
         feedInputs(sourceFrames.data(), sourceChannels, frames, inputs);
         result.input.add(sourceFrames.data(), static_cast<std::size_t>(fromSource * sourceChannels));
 

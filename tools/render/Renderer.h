@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 struct RenderSettings {
     std::int32_t blockSize = 512;
@@ -28,13 +29,20 @@ struct RenderResult {
     SignalStats output;
 };
 
+// Thrown by render() when a stop was requested; what it means for the output
+// depends on where that goes.
+class Interrupted : public std::runtime_error {
+public:
+    Interrupted() : std::runtime_error("interrupted") {}
+};
+
 // Called after every block with the number of source frames consumed so far.
 using BlockObserver = std::function<void(std::int64_t sourceFramesDone)>;
 
 // Mono sources feed every plug-in input, a stereo source the first two (a
 // one-input plug-in gets their mean). Output channels are the plug-in's
 // outputs, so `sink` must have been opened with numOutputs() channels.
-// Throws RenderError when `stopRequested` becomes true.
+// Throws Interrupted when `stopRequested` becomes true.
 RenderResult render(vsthost::Effect& effect, AudioSource& source, SoundFileWriter& sink,
                     const RenderSettings& settings, const BlockObserver& onBlock,
                     const std::atomic<bool>& stopRequested);

@@ -6,6 +6,7 @@
 #include "RenderError.h"
 #include "WavStreamHeader.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,30 +20,61 @@ namespace {
 
 std::string sndfileMessage(SNDFILE* file) { return sf_strerror(file); }
 
+// Types whose length stands in a header at the start, which libsndfile reads
+// from a pipe as they come; the others need to seek.
+bool readableAsStream(int format) {
+    const int container = format & SF_FORMAT_TYPEMASK;
+    return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_AIFF ||
+           container == SF_FORMAT_AU;
+}
+
 }  // namespace
 
-SoundFileReader::SoundFileReader(const std::string& path) : path_(path) {
-    // libsndfile's own words for a missing file are less clear than the system's.
+SoundFileReader::SoundFileReader(const std::string& path)
+    : description_(path == "-" ? "standard input" : path) {
+    // The system's own words for a file that cannot be opened are clearer than libsndfile's.
+    fd_ = path == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        throw RenderError(ExitCode::input, "cannot read '" + path + "': " + std::strerror(errno));
+    if (fd_ < 0 || fstat(fd_, &status) != 0) {
+        throw RenderError(ExitCode::input, "cannot read '" + description_ + "': " + std::strerror(errno));
     }
+    if (S_ISDIR(status.st_mode)) {
+        throw RenderError(ExitCode::input, "'" + description_ + "' is a folder: name a sound file in it");
+    }
+    if (isatty(fd_)) {
+        throw RenderError(ExitCode::input, "'" + description_ + "' is a terminal, which sends no sound: "
+                                           "name a file, or send one with '< file' or '| program'");
+    }
+    // libsndfile reads only some types as they come, without seeking back.
+    const bool regular = S_ISREG(status.st_mode);
+    const std::string streamHint = " (from a pipe, only WAV, AIFF and AU are read; save other types to a file "
+                                   "and name it)";
     SF_INFO info{};
-    file_ = sf_open(path.c_str(), SFM_READ, &info);
+    file_ = sf_open_fd(fd_, SFM_READ, &info, SF_FALSE);
     if (file_ == nullptr) {
-        throw RenderError(ExitCode::input, "cannot read '" + path + "': " + sndfileMessage(nullptr) +
-                                               " (WAV, AIFF, FLAC and Ogg files are supported)");
+        throw RenderError(ExitCode::input, "cannot read '" + description_ + "': " + sndfileMessage(nullptr) +
+                                               (regular ? " (WAV, AIFF, FLAC, Ogg and the other types libsndfile "
+                                                          "knows are read)"
+                                                        : streamHint));
     }
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
     frames_ = info.frames;
     format_ = info.format;
+    if (!regular && !readableAsStream(format_)) {
+        throw RenderError(ExitCode::input, "cannot read '" + description_ + "' as it comes" + streamHint);
+    }
 
     // An Ogg file whose last page is missing has no length libsndfile can find,
     // and a cut WAV or AIFF file is trimmed to what is there: either is refused
     // before anything is rendered. A FLAC file written through a pipe states no
     // length and is measured; a cut FLAC file loses its sync as it is read.
+    // A pipe cannot be measured and then read again.
     if (frames_ < 0 || frames_ == SF_COUNT_MAX) {
+        if (!regular) {
+            throw RenderError(ExitCode::input, "'" + description_ + "' is a stream that does not say how long it "
+                                               "is; save it to a file first, or send WAV with its length");
+        }
         const std::int64_t readable = readableFrames();
         if ((format_ & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC || sf_error(file_) != SF_ERR_NO_ERROR ||
             sf_seek(file_, 0, SEEK_SET) != 0) {
@@ -50,7 +82,8 @@ SoundFileReader::SoundFileReader(const std::string& path) : path_(path) {
         }
         frames_ = readable;
     }
-    if (const auto declared = declaredFrames(path, format_); declared && *declared > frames_) {
+    // A stream's length shows as it is read (read() checks it).
+    if (const auto declared = regular ? declaredFrames(fd_, format_) : std::nullopt; declared && *declared > frames_) {
         throw endedEarly(frames_, declared);
     }
 }
@@ -70,12 +103,13 @@ RenderError SoundFileReader::endedEarly(std::int64_t framesRead, std::optional<s
         return std::string(text);
     };
     const std::string expected = framesExpected ? " of the " + duration(*framesExpected) + " it announces" : "";
-    return RenderError(ExitCode::input, "'" + path_ + "' ends early: only " + duration(framesRead) + expected +
+    return RenderError(ExitCode::input, "'" + description_ + "' ends early: only " + duration(framesRead) + expected +
                                             " could be read; the file is cut short or damaged");
 }
 
 SoundFileReader::~SoundFileReader() {
     if (file_ != nullptr) sf_close(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::int64_t SoundFileReader::read(float* interleaved, std::int64_t count) {
@@ -101,11 +135,13 @@ SoundFileWriter::SoundFileWriter(int fd, const std::string& pathForMessages, int
     }
     const bool seekable = lseek(fd, 0, SEEK_CUR) >= 0;
     const int container = format & SF_FORMAT_TYPEMASK;
-    if (!seekable && container == SF_FORMAT_AIFF) {
-        throw RenderError(ExitCode::output, "'" + path_ + "' is a pipe, and an AIFF file cannot be written to "
-                                            "one: write WAV, FLAC or Ogg there, or write the AIFF file to disk");
+    const bool wav = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX;
+    // The other types put their length in a header that only a seek back can complete.
+    if (!seekable && !wav && container != SF_FORMAT_FLAC && container != SF_FORMAT_OGG) {
+        throw RenderError(ExitCode::output, "'" + path_ + "' is a pipe, and only WAV, FLAC and Ogg can be written "
+                                            "to one: choose one of them (--type wav), or write the file to disk");
     }
-    if (!seekable && container == SF_FORMAT_WAV) {
+    if (!seekable && wav) {
         startWavStream(format, channels, sampleRate, frames);
         info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | (format & SF_FORMAT_SUBMASK);
     }
@@ -126,7 +162,7 @@ SoundFileWriter::SoundFileWriter(int fd, const std::string& pathForMessages, int
 }
 
 void SoundFileWriter::startWavStream(int format, int channels, int sampleRate, std::int64_t frames) {
-    const auto header = wavStreamHeader(format & SF_FORMAT_SUBMASK, channels, sampleRate, frames);
+    const auto header = wavStreamHeader(format, channels, sampleRate, frames);
     if (!header) {
         throw RenderError(ExitCode::output, "'" + path_ + "' is a pipe, and a WAV file in this encoding cannot be "
                                             "streamed: choose --format float, 24 or 16");

@@ -12,7 +12,8 @@
 struct sf_private_tag;
 class PipeSink;
 
-// Integer files read as floats in -1..1; the file is opened in the constructor.
+// Integer files read as floats in -1..1; the file ("-": standard input) is
+// opened in the constructor.
 // A file that holds less than it announces throws RenderError (input) saying
 // how much could be read: at opening for WAV, AIFF and Ogg, while reading for FLAC.
 class SoundFileReader : public AudioSource {
@@ -25,7 +26,7 @@ public:
     int channels() const override { return channels_; }
     int sampleRate() const override { return sampleRate_; }
     std::int64_t frames() const override { return frames_; }
-    std::string description() const override { return path_; }
+    std::string description() const override { return description_; }
     std::int64_t read(float* interleaved, std::int64_t count) override;
 
     // libsndfile's SF_FORMAT_* code: container and sample encoding.
@@ -35,7 +36,8 @@ private:
     std::int64_t readableFrames();
     RenderError endedEarly(std::int64_t framesRead, std::optional<std::int64_t> framesExpected) const;
 
-    std::string path_;
+    std::string description_;  // what messages call it
+    int fd_ = -1;
     sf_private_tag* file_ = nullptr;
     std::int64_t framesRead_ = 0;
     int channels_ = 0;
@@ -48,8 +50,8 @@ private:
 // temporary file of an OutputFile). Integer formats clip instead of wrapping around.
 //
 // A descriptor that cannot seek (a pipe) takes FLAC and Ogg as they are, and WAV
-// with its sizes stated up front for `frames` frames, which must then be what
-// is written; AIFF is refused there.
+// (plain or extensible) with its sizes stated up front for `frames` frames,
+// which must then be what is written; other types are refused there.
 class SoundFileWriter {
 public:
     SoundFileWriter(int fd, const std::string& pathForMessages, int format, int channels, int sampleRate,

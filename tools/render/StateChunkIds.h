@@ -1,9 +1,8 @@
 // Parameter ids as the framework's state chunk lists them.
 //
 // VST 2.4 has no opcode for a parameter's identifier, but a "KEST" chunk names
-// every parameter by id, in parameter order: 4 bytes magic, uint32 version,
-// uint32 count, then per entry 1 byte L, L id bytes, float plain and (version 2
-// and later) float normalised, all little-endian.
+// every parameter by id, in parameter order; it is read with the framework's
+// own reader (framework/StateChunkReader.h).
 #pragma once
 
 #include <cstdint>

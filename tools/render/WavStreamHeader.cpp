@@ -1,5 +1,7 @@
 #include "WavStreamHeader.h"
 
+#include "framework/LittleEndian.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -8,6 +10,12 @@ namespace {
 
 constexpr std::uint16_t kIntegerTag = 1;
 constexpr std::uint16_t kFloatTag = 3;
+constexpr std::uint16_t kExtensibleTag = 0xFFFE;
+
+// The rest of the sub-format GUID of the extensible form, after its first two
+// bytes, which hold the plain form's tag.
+constexpr std::uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 struct Encoding {
     std::uint16_t tag;
@@ -26,17 +34,17 @@ std::optional<Encoding> encodingOf(int encoding) {
     }
 }
 
-class LittleEndian {
-public:
-    void text(const char* fourCharacters) { bytes.insert(bytes.end(), fourCharacters, fourCharacters + 4); }
-    void u16(std::uint16_t value) {
-        for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    void u32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-    std::vector<std::uint8_t> bytes;
-};
+// Front left and right for stereo, front centre for mono: the speakers a file
+// writer names for these counts, and none for others.
+std::uint32_t speakerMask(int channels) {
+    if (channels == 1) return 0x4;
+    if (channels == 2) return 0x3;
+    return 0;
+}
+
+void appendText(std::vector<std::uint8_t>& out, const char* fourCharacters) {
+    out.insert(out.end(), fourCharacters, fourCharacters + 4);
+}
 
 std::uint32_t clampedSize(std::int64_t size) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(size, 0, 0xFFFFFFFF));
@@ -44,37 +52,49 @@ std::uint32_t clampedSize(std::int64_t size) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> wavStreamHeader(int encoding, int channels, int sampleRate,
+std::optional<std::vector<std::uint8_t>> wavStreamHeader(int format, int channels, int sampleRate,
                                                          std::int64_t frames) {
-    const auto format = encodingOf(encoding);
-    if (!format) return std::nullopt;
-    const bool isFloat = format->tag == kFloatTag;
-    const auto blockAlign = static_cast<std::uint16_t>(channels * format->bits / 8);
+    const auto encoding = encodingOf(format & SF_FORMAT_SUBMASK);
+    const bool extensible = (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX;
+    if (!encoding || (!extensible && (format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)) return std::nullopt;
+    const bool isFloat = encoding->tag == kFloatTag;
+    const auto blockAlign = static_cast<std::uint16_t>(channels * encoding->bits / 8);
     const std::int64_t dataSize = frames * blockAlign;
-    // Float data has the longer fmt chunk and a fact chunk that WAV asks of
-    // every format other than integer PCM.
-    const std::uint32_t fmtSize = isFloat ? 18 : 16;
-    const std::uint32_t factChunk = isFloat ? 12 : 0;
+    // Float data, and the extensible form, have the longer fmt chunk and a fact
+    // chunk that WAV asks of every format other than plain integer PCM.
+    const std::uint32_t fmtSize = extensible ? 40 : isFloat ? 18 : 16;
+    const bool hasFact = isFloat || extensible;
+    const std::uint32_t factChunk = hasFact ? 12 : 0;
 
-    LittleEndian out;
-    out.text("RIFF");
-    out.u32(clampedSize(4 + (8 + fmtSize) + factChunk + 8 + dataSize + (dataSize & 1)));
-    out.text("WAVE");
-    out.text("fmt ");
-    out.u32(fmtSize);
-    out.u16(format->tag);
-    out.u16(static_cast<std::uint16_t>(channels));
-    out.u32(static_cast<std::uint32_t>(sampleRate));
-    out.u32(static_cast<std::uint32_t>(sampleRate) * blockAlign);
-    out.u16(blockAlign);
-    out.u16(format->bits);
-    if (isFloat) {
-        out.u16(0);  // no extension
-        out.text("fact");
-        out.u32(4);
-        out.u32(clampedSize(frames));
+    using kesto::appendU16;
+    using kesto::appendU32;
+    std::vector<std::uint8_t> out;
+    appendText(out, "RIFF");
+    appendU32(out, clampedSize(4 + (8 + fmtSize) + factChunk + 8 + dataSize + (dataSize & 1)));
+    appendText(out, "WAVE");
+    appendText(out, "fmt ");
+    appendU32(out, fmtSize);
+    appendU16(out, extensible ? kExtensibleTag : encoding->tag);
+    appendU16(out, static_cast<std::uint16_t>(channels));
+    appendU32(out, static_cast<std::uint32_t>(sampleRate));
+    appendU32(out, static_cast<std::uint32_t>(sampleRate) * blockAlign);
+    appendU16(out, blockAlign);
+    appendU16(out, encoding->bits);
+    if (extensible) {
+        appendU16(out, 22);              // the size of what follows
+        appendU16(out, encoding->bits);  // valid bits: all of them
+        appendU32(out, speakerMask(channels));
+        appendU16(out, encoding->tag);
+        out.insert(out.end(), std::begin(kGuidTail), std::end(kGuidTail));
+    } else if (isFloat) {
+        appendU16(out, 0);  // no extension
     }
-    out.text("data");
-    out.u32(clampedSize(dataSize));
-    return out.bytes;
+    if (hasFact) {
+        appendText(out, "fact");
+        appendU32(out, 4);
+        appendU32(out, clampedSize(frames));
+    }
+    appendText(out, "data");
+    appendU32(out, clampedSize(dataSize));
+    return out;
 }

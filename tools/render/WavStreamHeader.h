@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-// encoding is libsndfile's SF_FORMAT_PCM_U8, _16, _24, _32, _FLOAT or _DOUBLE;
-// nullopt for any other. Sizes beyond what RIFF can state are given as its largest.
-std::optional<std::vector<std::uint8_t>> wavStreamHeader(int encoding, int channels, int sampleRate,
+// format is libsndfile's SF_FORMAT_WAV or SF_FORMAT_WAVEX (the extensible form)
+// with SF_FORMAT_PCM_U8, _16, _24, _32, _FLOAT or _DOUBLE; nullopt for any other.
+// Sizes beyond what RIFF can state are given as its largest.
+std::optional<std::vector<std::uint8_t>> wavStreamHeader(int format, int channels, int sampleRate,
                                                          std::int64_t frames);

@@ -97,6 +97,59 @@ TEST_F(RenderFerrowind, APresetIsSavedOnlyWhenTheRenderSucceeds) {
     EXPECT_EQ(folderContents(), (std::vector<std::string>{"in.wav", "out.wav", "warm.fxp"}));
 }
 
+TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
+    writeAudio("take.wav", tones(2, 1000));
+    writeBytes("notes.fxp", {'m', 'i', 'x', ' ', 'a', 't', ' ', '-', '3'});
+    writeBytes("out.wav", {'o', 'l', 'd'});
+    ASSERT_EQ(symlink("take.wav", path("take.fxp").c_str()), 0);
+    ASSERT_EQ(symlink("out.wav", path("out.fxp").c_str()), 0);
+    const auto take = readBytes("take.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* hint;
+    };
+    const Case slips[] = {
+        // The preset's name forgotten: the next name would be taken for it.
+        {{"--set", "tape=2", "--save-preset", path("take.wav"), path("out.wav")}, 2, "not named as one"},
+        {{"--save-preset", path("take.wav"), path("take.wav"), path("out.wav")}, 2, "not named as one"},
+        {{"--save-preset", path("take.fxp"), path("take.wav"), path("out.wav")}, 2, "is the INPUT file"},
+        {{"--save-preset", path("out.fxp"), path("take.wav"), path("out.wav")}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("notes.fxp"), path("take.wav"), path("out.wav")}, 5, "is not a preset of"},
+        {{"--save-preset", path("notes.fxp")}, 5, "add --force"},
+        {{path("take.wav"), path("preset.fxp")}, 2, "named as a preset"},
+    };
+    for (const auto& slip : slips) {
+        const ToolRun result = render(slip.arguments);
+        EXPECT_EQ(result.exitCode, slip.exitCode) << slip.hint;
+        EXPECT_NE(result.err.find(slip.hint), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(readBytes("take.wav"), take);
+    EXPECT_EQ(readBytes("out.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(readBytes("notes.fxp").size(), 9u);
+    EXPECT_EQ(folderContents(), (std::vector<std::string>{"notes.fxp", "out.fxp", "out.wav", "take.fxp", "take.wav"}));
+
+    // A preset of this plug-in is replaced as it is; anything else only with --force.
+    ASSERT_EQ(render({"--force", "--save-preset", path("notes.fxp")}).exitCode, 0);
+    ASSERT_EQ(render({"--set", "drive=+3", "--save-preset", path("notes.fxp")}).exitCode, 0);
+    ASSERT_EQ(render({"--load-preset", path("notes.fxp"), "--list"}).out,
+              render({"--set", "drive=+3", "--list"}).out);
+}
+
+TEST_F(RenderFerrowind, ARenderIsKeptWhenItsPresetCannotBeSaved) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    writeAudio("in.wav", tones(2, 1000));
+    ASSERT_EQ(symlink("/dev/full", path("full.fxp").c_str()), 0);
+    const ToolRun result = render({"--save-preset", path("full.fxp"), path("in.wav"), path("out.wav")});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_NE(result.err.find("'" + path("out.wav") + "' is complete and kept, but the preset was not saved"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    EXPECT_EQ(readAudio("out.wav").frames(), 1000);
+    EXPECT_EQ(folderContents(), (std::vector<std::string>{"full.fxp", "in.wav", "out.wav"}));
+}
+
 TEST_F(RenderFerrowind, DamagedOrForeignPresetsAreRefused) {
     ASSERT_EQ(render({"--save-preset", path("good.fxp")}).exitCode, 0);
     const auto good = readBytes("good.fxp");
@@ -127,7 +180,7 @@ TEST_F(RenderFerrowind, DamagedOrForeignPresetsAreRefused) {
 
 TEST_F(RenderFerrowind, TheDemoRendersWithNothingButAnOutputName) {
     // No --plugin: in the build tree the tool finds the plug-in beside itself.
-    const ToolRun result = run({"--quiet", path("demo.flac")});
+    const ToolRun result = run({"--quiet", "--demo", path("demo.flac")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     const Audio demo = readAudio("demo.flac");

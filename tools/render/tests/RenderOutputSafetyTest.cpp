@@ -86,6 +86,14 @@ TEST_F(RenderOutputSafety, TheInputIsNeverItsOwnOutput) {
         EXPECT_EQ(result.exitCode, 2) << output;
         EXPECT_NE(result.err.find("is the input file itself"), std::string::npos) << result.err;
     }
+    // Standard output opened on the input itself, as `1<>take.wav` does, under either name.
+    const int same = open(path("take.wav").c_str(), O_RDWR | O_CLOEXEC);
+    for (const char* output : {"-", "/dev/stdout"}) {
+        const ToolRun result = finish(start(toy({path("take.wav"), output}), -1, same));
+        EXPECT_EQ(result.exitCode, 2) << output;
+        EXPECT_NE(result.err.find("is the input file itself"), std::string::npos) << result.err;
+    }
+    close(same);
     EXPECT_EQ(readBytes("take.wav"), before);
     EXPECT_EQ(folderContents(), (std::vector<std::string>{"link.wav", "take.wav"}));
 }

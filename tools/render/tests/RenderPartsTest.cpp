@@ -1,16 +1,27 @@
-// The tool's pure parts: choosing an output format, reading ids from a state
-// chunk, drawing the machine's face, and the command line.
+// The tool's parts: choosing an output format, reading ids from a state chunk,
+// drawing the machine's face, the command line, and the output file.
 #include "MachineFace.h"
+#include "OutputFile.h"
 #include "OutputFormat.h"
 #include "RenderError.h"
 #include "RenderOptions.h"
+#include "RenderToolFixture.h"
 #include "StateChunkIds.h"
 #include "ValueText.h"
+#include "framework/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -39,6 +50,18 @@ TEST(ChooseOutputFormat, FollowsTheExtensionThenTheInput) {
     for (const auto& c : cases) EXPECT_EQ(chooseOutputFormat(c.input, c.output, c.encoding), c.expected) << c.output;
 }
 
+TEST(ChooseOutputFormat, TypeDecidesWhereTheNameCannot) {
+    EXPECT_EQ(chooseOutputFormat(std::nullopt, "-", SampleEncoding::asInput, SF_FORMAT_FLAC),
+              SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    EXPECT_EQ(chooseOutputFormat(SF_FORMAT_WAV | SF_FORMAT_PCM_16, "/dev/fd/3", SampleEncoding::asInput, SF_FORMAT_OGG),
+              SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    EXPECT_EQ(chooseOutputFormat(SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, "-", SampleEncoding::asInput),
+              SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
+    EXPECT_THROW(chooseOutputFormat(std::nullopt, "out.wav", SampleEncoding::asInput, SF_FORMAT_FLAC), RenderError);
+    // A type that is read but has no ending here is not written under a name without one.
+    EXPECT_THROW(chooseOutputFormat(SF_FORMAT_IRCAM | SF_FORMAT_PCM_16, "take", SampleEncoding::asInput), RenderError);
+}
+
 TEST(ChooseOutputFormat, RefusesWhatNoFileCanHold) {
     EXPECT_THROW(chooseOutputFormat(std::nullopt, "demo", SampleEncoding::asInput), RenderError);
     // A name that says another type is not given a WAV file under it.
@@ -51,18 +74,15 @@ TEST(ChooseOutputFormat, RefusesWhatNoFileCanHold) {
 
 std::vector<std::uint8_t> chunkWithIds(std::uint32_t version, const std::vector<std::string>& ids) {
     std::vector<std::uint8_t> chunk = {'K', 'E', 'S', 'T'};
-    const auto put32 = [&](std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) chunk.push_back(std::uint8_t(value >> (8 * i)));
-    };
-    put32(version);
-    put32(std::uint32_t(ids.size()));
+    kesto::appendU32(chunk, version);
+    kesto::appendU32(chunk, std::uint32_t(ids.size()));
     for (const auto& id : ids) {
         chunk.push_back(std::uint8_t(id.size()));
         chunk.insert(chunk.end(), id.begin(), id.end());
-        put32(0x3F800000);  // plain 1.0f
-        if (version >= 2) put32(0x3F000000);  // normalised 0.5f
+        kesto::appendF32(chunk, 1.0f);                   // plain
+        if (version >= 2) kesto::appendF32(chunk, 0.5f);  // normalised
     }
-    put32(0);  // no extra bytes
+    kesto::appendU32(chunk, 0);  // no extra bytes
     return chunk;
 }
 
@@ -79,6 +99,62 @@ TEST(ParameterIdsFromChunk, RefusesWhatIsNotAMatchingChunk) {
         << "cut inside an entry";
     chunk[0] = 'X';
     EXPECT_FALSE(parameterIdsFromChunk(chunk, 2)) << "another magic";
+}
+
+class OutputFileInFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "output-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        for (const auto& name : names()) unlink((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
+    std::vector<std::string> names() const { return namesIn(folder); }
+    void write(const std::string& path, const char* text, OutputFile::SetMode setMode = ::fchmod) {
+        OutputFile file(path, false, setMode);
+        writeAll(file.fd(), text, std::strlen(text), path);
+        file.commit();
+        warning = file.warning();
+    }
+    std::string folder;
+    std::optional<std::string> warning;
+};
+
+// Some file systems (FAT, some network shares) cannot store a mode at all.
+int modesNotStored(int, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+TEST_F(OutputFileInFolder, AFileSystemWithoutModesStillGetsTheFile) {
+    const std::string kept = folder + "/kept.wav";
+    write(kept, "old");
+    chmod(kept.c_str(), 0640);
+    write(kept, "new", modesNotStored);
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "new");
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find("permissions of '" + kept + "' could not be kept (Function not implemented)"),
+              std::string::npos)
+        << *warning;
+
+    write(folder + "/new.wav", "new", modesNotStored);
+    EXPECT_FALSE(warning) << "a new file has no permissions to keep";
+    EXPECT_EQ(names(), (std::vector<std::string>{"kept.wav", "new.wav"}));
+}
+
+TEST_F(OutputFileInFolder, NamesUpToTheLongestAFolderTakes) {
+    // The hidden name is eight bytes longer, and is cut to fit, not inside a character.
+    std::string accented;
+    for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";  // two bytes each
+    std::vector<std::string> written = {std::string(244, 'a') + ".wav", std::string(251, 'b') + ".wav",
+                                        accented + ".wav", accented + "x.wav"};
+    for (const auto& name : written) write(folder + "/" + name, "sound");
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(names(), written);
 }
 
 TEST(DrawFace, ShowsCounterReelsAndMeters) {
@@ -100,7 +176,7 @@ TEST(ParseOptions, ReadsFilesAndOptionsInAnyOrder) {
     EXPECT_EQ(options.blockSize, 64);
     EXPECT_EQ(options.assignments, (std::vector<std::string>{"drive=+6", "tape=Reel-to-Reel"}));
     EXPECT_TRUE(options.quiet);
-    EXPECT_TRUE(parseOptions({"demo.wav"}).inputPath.empty());
+    EXPECT_TRUE(parseOptions({"--demo", "demo.wav"}).inputPath.empty());
     EXPECT_TRUE(parseOptions({"--list"}).outputPath.empty());
 }
 
@@ -119,6 +195,13 @@ TEST(ParseOptions, RefusesWhatItCannotUse) {
         {"--save-preset", "a.fxp", "--save-preset", "b.fxp"},
         {"--plugin", "a.so", "--plugin=b.so", "out.wav"},
         {"--format", "16", "--format", "24", "out.wav"},
+        // Flags too: a doubled flag says the command is not what was meant.
+        {"-q", "-q", "in.wav", "out.wav"},
+        {"--demo", "--demo", "out.wav"},
+        {"-f", "--force", "in.wav", "out.wav"},
+        {"--save-preset", "vocals.wav", "vocals-tape.wav"},
+        {"--version", "extra"},
+        {"--demo"},
     };
     for (const auto& arguments : bad) {
         try {

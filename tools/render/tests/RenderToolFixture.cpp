@@ -1,6 +1,7 @@
 #include "RenderToolFixture.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -45,7 +47,8 @@ void RenderToolFixture::TearDown() {
 
 ToolRun RenderToolFixture::run(const std::vector<std::string>& arguments) const { return finish(start(arguments)); }
 
-int RenderToolFixture::start(const std::vector<std::string>& arguments) const {
+int RenderToolFixture::start(const std::vector<std::string>& arguments, int in, int out,
+                             const std::vector<int>& extra) const {
     std::vector<std::string> command = emulatorPrefix();
     command.push_back(RENDER_TOOL);
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -56,8 +59,18 @@ int RenderToolFixture::start(const std::vector<std::string>& arguments) const {
     // Captured outside the scratch folder, whose contents some tests check.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder + ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, in, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
+    if (out >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, (folder + ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    // dup2 onto itself clears close-on-exec.
+    for (const int fd : extra) posix_spawn_file_actions_adddup2(&actions, fd, fd);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -77,6 +90,49 @@ ToolRun RenderToolFixture::finish(int processId) const {
     unlink((folder + ".stdout").c_str());
     unlink((folder + ".stderr").c_str());
     return result;
+}
+
+std::pair<ToolRun, std::vector<std::uint8_t>> RenderToolFixture::runPiped(
+    const std::vector<std::string>& arguments, const std::vector<std::uint8_t>* feed,
+    const std::function<void(const std::vector<std::uint8_t>&, int)>& onOutput) const {
+    // A tool that stops reading must not end the test by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    int out[2] = {-1, -1}, in[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0 || (feed && pipe2(in, O_CLOEXEC) != 0)) return {};
+    const int tool = start(arguments, in[0], out[1]);
+    close(out[1]);
+    if (in[0] >= 0) close(in[0]);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    if (in[1] >= 0) fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    std::vector<std::uint8_t> received;
+    std::size_t fed = 0;
+    for (;;) {
+        bool progressed = false;
+        if (in[1] >= 0) {
+            const ssize_t n = fed < feed->size() ? write(in[1], feed->data() + fed, feed->size() - fed) : 0;
+            if (n > 0) {
+                fed += std::size_t(n);
+                progressed = true;
+            }
+            if (fed == feed->size() || (n < 0 && errno != EAGAIN)) {
+                close(in[1]);  // the end of the input, or a reader that has gone
+                in[1] = -1;
+            }
+        }
+        std::uint8_t buffer[65536];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n == 0) break;  // the tool has closed its stdout: it has ended
+        if (n > 0) {
+            received.insert(received.end(), buffer, buffer + n);
+            if (onOutput) onOutput(received, tool);
+            progressed = true;
+        }
+        if (!progressed) usleep(1000);
+    }
+    close(out[0]);
+    if (in[1] >= 0) close(in[1]);
+    return {finish(tool), received};
 }
 
 void RenderToolFixture::writeAudio(const std::string& name, const Audio& audio) const {
@@ -109,7 +165,9 @@ Audio RenderToolFixture::readAudio(const std::string& name) const {
     return audio;
 }
 
-std::vector<std::string> RenderToolFixture::folderContents() const {
+std::vector<std::string> RenderToolFixture::folderContents() const { return namesIn(folder); }
+
+std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* directory = opendir(folder.c_str())) {
         while (const dirent* entry = readdir(directory)) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,19 @@ protected:
     std::string path(const std::string& name) const { return folder + "/" + name; }
     // Runs the tool with these arguments (paths not made absolute), stdin closed.
     ToolRun run(const std::vector<std::string>& arguments) const;
-    // The same in two steps, for a test that acts while the tool runs.
-    int start(const std::vector<std::string>& arguments) const;  // process id, or -1
+    // The same in two steps, for a test that acts while the tool runs. The
+    // tool's stdin and stdout may be given descriptors instead (pipes, say);
+    // extra descriptors stay open in it as their own numbers.
+    int start(const std::vector<std::string>& arguments, int in = -1, int out = -1,
+              const std::vector<int>& extra = {}) const;  // process id, or -1
     ToolRun finish(int processId) const;
+
+    // Runs the tool with its stdout a pipe, and, if `feed` is given, its stdin
+    // another pipe that gets those bytes; returns what came out of stdout.
+    // `onOutput` is called with the bytes so far and the process id as they come.
+    std::pair<ToolRun, std::vector<std::uint8_t>> runPiped(
+        const std::vector<std::string>& arguments, const std::vector<std::uint8_t>* feed = nullptr,
+        const std::function<void(const std::vector<std::uint8_t>&, int)>& onOutput = {}) const;
 
     void writeAudio(const std::string& name, const Audio& audio) const;
     Audio readAudio(const std::string& name) const;
@@ -46,6 +58,9 @@ protected:
 
     std::string folder;
 };
+
+// Names of the files in a folder, hidden ones included, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
 
 // Silence with one full-scale sample, in every channel at frame `at`.
 Audio impulse(int channels, std::int64_t frames, std::int64_t at, int sampleRate = 44100);

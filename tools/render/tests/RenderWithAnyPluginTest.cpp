@@ -5,9 +5,11 @@
 #include <sndfile.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -128,7 +130,7 @@ TEST_F(RenderWithAnyPlugin, FormatsAFileCannotHoldAreRefusedBeforeAnythingIsWrit
     for (const char* output : {"song.mp3", "out.txt"}) {
         const ToolRun result = render({path("in.wav"), path(output)});
         EXPECT_EQ(result.exitCode, 2) << output;
-        EXPECT_NE(result.err.find(".wav, .aiff, .flac or .ogg"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(".wav, .aiff, .flac, .ogg"), std::string::npos) << result.err;
     }
     EXPECT_EQ(folderContents(), std::vector<std::string>{"in.wav"});
 }
@@ -241,13 +243,93 @@ TEST_F(RenderWithAnyPlugin, VersionIsTheProjectVersion) {
     EXPECT_EQ(result.out, std::string("ferrowind-render ") + FERROWIND_VERSION + "\n");
 }
 
-TEST_F(RenderWithAnyPlugin, ALoneExistingFileIsNotOverwrittenByTheDemo) {
+TEST_F(RenderWithAnyPlugin, ALoneFileNameIsNotTakenForTheDemo) {
     writeAudio("song.wav", tones(2, 100));
     const auto before = readBytes("song.wav");
-    const ToolRun result = render({path("song.wav")});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("--demo"), std::string::npos) << result.err;
+    // An existing file and a mistyped INPUT alike.
+    for (const std::string& name : {path("song.wav"), path("snog.wav")}) {
+        const ToolRun result = render({name});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("add --demo to render the built-in demo into it"), std::string::npos) << result.err;
+    }
     EXPECT_EQ(readBytes("song.wav"), before);
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"song.wav"});
+    ASSERT_EQ(render({"--demo", path("demo.wav")}).exitCode, 0);
+    EXPECT_EQ(readAudio("demo.wav").channels, 2);
 }
+
+TEST_F(RenderWithAnyPlugin, AValueBeyondTheRangeIsClampedWithAWarning) {
+    struct Case {
+        const char* assignment;
+        const char* warning;  // nullptr: none
+    };
+    for (const auto& c : {Case{"gain=+40", "gain=+40 is beyond the range -24.0 dB .. +12.0 dB; +12.0 dB is used"},
+                          Case{"gain=1e400", "gain=1e400 is beyond"}, Case{"gain=-99dB", "-24.0 dB is used"},
+                          Case{"gain=+12.04", nullptr}, Case{"gain=-24", nullptr}, Case{"gain=3", nullptr}}) {
+        const ToolRun result = run({"--plugin", TOY_PLUGIN, "--set", c.assignment, "--list"});
+        EXPECT_EQ(result.exitCode, 0) << c.assignment;
+        if (c.warning) {
+            EXPECT_EQ(result.err.rfind("ferrowind-render: warning: ", 0), 0u) << result.err;
+            EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
+        } else {
+            EXPECT_EQ(result.err, "") << c.assignment;
+        }
+    }
+    EXPECT_EQ(render({"--set", "gain=+40", "--list"}).err, "") << "--quiet says nothing";
+}
+
+TEST_F(RenderWithAnyPlugin, MistakesAreNamedForWhatTheyAre) {
+    writeAudio("in.wav", tones(2, 100));
+    ASSERT_EQ(mkdir(path("takes").c_str(), 0755), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* hint;
+    };
+    const Case mistakes[] = {
+        {{"--load-preset", path("missing.fxp"), "--list"}, 3, "No such file or directory"},
+        {{path("takes"), path("out.wav")}, 3, "is a folder"},
+        {{"--help", "extra"}, 2, "take no files"},
+    };
+    for (const auto& mistake : mistakes) {
+        const ToolRun result = render(mistake.arguments);
+        EXPECT_EQ(result.exitCode, mistake.exitCode) << mistake.hint;
+        EXPECT_NE(result.err.find(mistake.hint), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    rmdir(path("takes").c_str());
+}
+
+TEST_F(RenderWithAnyPlugin, EveryTypeThatIsReadWithoutAnEndingCanBeNamedWithOne) {
+    for (const auto& [ending, container] : {std::pair{"au", SF_FORMAT_AU}, std::pair{"caf", SF_FORMAT_CAF},
+                                            std::pair{"w64", SF_FORMAT_W64}, std::pair{"rf64", SF_FORMAT_RF64}}) {
+        Audio in = tones(2, 441);
+        in.format = container | SF_FORMAT_PCM_16;
+        writeAudio("in", in);
+        const std::string named = std::string("out.") + ending;
+        ASSERT_EQ(render({path("in"), path("unnamed")}).exitCode, 0) << ending;
+        ASSERT_EQ(render({path("in"), path(named)}).exitCode, 0) << ending;
+        EXPECT_EQ(readAudio("unnamed").format, container | SF_FORMAT_PCM_16);
+        EXPECT_EQ(readAudio(named).format, container | SF_FORMAT_PCM_16);
+        EXPECT_EQ(readAudio(named).samples, readAudio("in").samples);
+    }
+}
+
+TEST_F(RenderWithAnyPlugin, HelpKeepsEachOptionApartFromItsText) {
+    // Manual pages are made from --help, and help2man needs two spaces between them.
+    const ToolRun help = run({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    std::istringstream text(help.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("  -", 0) != 0) continue;
+        // Either the text follows after two spaces, or it starts on the next line.
+        const bool apart = lines[i].find("  ", 2) != std::string::npos ||
+                           (i + 1 < lines.size() && lines[i + 1].rfind("          ", 0) == 0);
+        EXPECT_TRUE(apart) << lines[i];
+    }
+}
+
 
 }  // namespace
