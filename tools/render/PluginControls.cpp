@@ -184,6 +184,12 @@ std::vector<std::string> PluginControls::choicesOf(std::int32_t index) {
     if ((properties.flags & kVstParameterUsesIntegerMinMax) != 0) {
         first = properties.minInteger;
         last = properties.maxInteger;
+    } else if ((properties.flags & kVstParameterUsesFloatStep) != 0) {
+        // Whole steps across the normalised range, one per choice.
+        const float steps = properties.stepFloat > 0.0f ? 1.0f / properties.stepFloat : 0.0f;
+        if (!(steps >= 1.0f && steps < static_cast<float>(kMostChoices))) return {};
+        if (std::fabs(steps - std::round(steps)) > 1e-3f) return {};
+        last = static_cast<std::int32_t>(std::lround(steps));
     } else if ((properties.flags & kVstParameterIsSwitch) == 0) {
         return {};
     }
