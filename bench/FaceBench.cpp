@@ -16,7 +16,7 @@ void paintFace(benchmark::State& state, unsigned parts) {
     const int width = static_cast<int>(kFaceWidth * scale), height = static_cast<int>(kFaceHeight * scale);
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     const FaceFit fit = fitFace(width, height);
-    const FacePainter painter;
+    FacePainter painter;
     FaceState face;
     face.machine = kReelMachine;  // the open reels are the costliest deck
     painter.paint(image, fit, face, kAllParts);

@@ -33,4 +33,15 @@ FaceFit fitFace(int width, int height) {
     return fit;
 }
 
+void deviceRect(const FaceFit& fit, FacePart part, int& x, int& y, int& w, int& h) {
+    const Rect r = partRect(part);
+    const double left = std::floor(fit.offsetX + r.x * fit.scale), top = std::floor(fit.offsetY + r.y * fit.scale);
+    const double right = std::ceil(fit.offsetX + (r.x + r.w) * fit.scale);
+    const double bottom = std::ceil(fit.offsetY + (r.y + r.h) * fit.scale);
+    x = static_cast<int>(left);
+    y = static_cast<int>(top);
+    w = static_cast<int>(right - left);
+    h = static_cast<int>(bottom - top);
+}
+
 }  // namespace ferrowind::ui

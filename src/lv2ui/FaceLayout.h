@@ -45,4 +45,7 @@ struct FaceFit {
 // The largest face with its aspect kept that fits width x height, centred.
 FaceFit fitFace(int width, int height);
 
+// The whole device pixels a part covers: what a redraw of it paints.
+void deviceRect(const FaceFit& fit, FacePart part, int& x, int& y, int& w, int& h);
+
 }  // namespace ferrowind::ui

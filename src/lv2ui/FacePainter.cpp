@@ -18,7 +18,7 @@ struct PartPainter {
 
 const PartPainter kPainters[] = {
     {kPlatePart, paintPlate},
-    {kReelsPart, [](cairo_t* cr, const FaceText&, const FaceState& face) { paintReels(cr, face); }},
+    {kReelsPart, nullptr},  // the reels layer
     {kCounterPart, paintCounter},
     {kMetersPart, paintMeters},
     {kVolumePart, paintVolume},
@@ -29,18 +29,7 @@ const PartPainter kPainters[] = {
 
 }  // namespace
 
-void FacePainter::deviceRect(const FaceFit& fit, FacePart part, int& x, int& y, int& w, int& h) {
-    const Rect r = partRect(part);
-    const double left = std::floor(fit.offsetX + r.x * fit.scale), top = std::floor(fit.offsetY + r.y * fit.scale);
-    const double right = std::ceil(fit.offsetX + (r.x + r.w) * fit.scale);
-    const double bottom = std::ceil(fit.offsetY + (r.y + r.h) * fit.scale);
-    x = static_cast<int>(left);
-    y = static_cast<int>(top);
-    w = static_cast<int>(right - left);
-    h = static_cast<int>(bottom - top);
-}
-
-void FacePainter::paint(cairo_surface_t* surface, const FaceFit& fit, const FaceState& face, unsigned parts) const {
+void FacePainter::paint(cairo_surface_t* surface, const FaceFit& fit, const FaceState& face, unsigned parts) {
     cairo_t* cr = cairo_create(surface);
     const bool whole = (parts & kPanelPart) != 0;
     if (whole) {
@@ -61,6 +50,11 @@ void FacePainter::paint(cairo_surface_t* surface, const FaceFit& fit, const Face
         cairo_restore(cr);
         cairo_save(cr);
         cairo_clip(cr);
+        if (painter.paint == nullptr) {
+            reels.paint(cr, fit, face);  // opaque: brings its own background
+            cairo_restore(cr);
+            continue;
+        }
         if (!whole) paintPanelBackground(cr);
         painter.paint(cr, text, face);
         cairo_restore(cr);

@@ -6,6 +6,7 @@
 
 #include "lv2ui/FaceLayout.h"
 #include "lv2ui/FaceText.h"
+#include "lv2ui/Painting.h"
 
 namespace ferrowind::ui {
 
@@ -13,15 +14,13 @@ class FacePainter {
 public:
     // Paints the given parts (kAllParts: the whole surface, the margins
     // around a face that does not fill it included).
-    void paint(cairo_surface_t* surface, const FaceFit& fit, const FaceState& face, unsigned parts) const;
-
-    // The device-pixel rectangle a part occupies: what a redraw of it changes.
-    static void deviceRect(const FaceFit& fit, FacePart part, int& x, int& y, int& w, int& h);
+    void paint(cairo_surface_t* surface, const FaceFit& fit, const FaceState& face, unsigned parts);
 
     bool hasText() const { return text.available(); }
 
 private:
     FaceText text;
+    ReelsLayer reels;
 };
 
 }  // namespace ferrowind::ui

@@ -160,7 +160,7 @@ void FaceWindow::paintDue() {
         for (unsigned bit = 1; bit < kPanelPart; bit <<= 1) {
             if ((parts & bit) == 0) continue;
             int x, y, w, h;
-            FacePainter::deviceRect(fit, static_cast<FacePart>(bit), x, y, w, h);
+            deviceRect(fit, static_cast<FacePart>(bit), x, y, w, h);
             copyOut(x, y, w, h);
         }
     }

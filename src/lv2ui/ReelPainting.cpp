@@ -32,15 +32,16 @@ void paintTapePack(cairo_t* cr, double x, double y, double radius) {
     }
 }
 
-// A cassette hub: a white sprocket with six teeth, in its round window.
-void paintCassetteHub(cairo_t* cr, double x, double y, double angle) {
-    cairo_arc(cr, x, y, 19.0, 0.0, 2.0 * M_PI);
-    setColour(cr, 0x000000, 0.55);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle);
-    cairo_arc(cr, 0.0, 0.0, 14.0, 0.0, 2.0 * M_PI);
+// Where the cassette sits in the deck's window, and its hubs.
+constexpr double kShellWidth = 276.0, kShellHeight = 172.0;
+constexpr double kShellX = kReelsRect.x + (kReelsRect.w - kShellWidth) / 2.0, kShellY = kReelsRect.y + 8.0;
+constexpr double kCassetteHubY = kShellY + 78.0, kCassetteHubDx = 66.0, kCassetteHubRadius = 14.0;
+// The open reels' spindles and flanges.
+constexpr double kReelY = kReelsRect.y + 84.0, kReelDx = kReelsRect.w / 2.0 - 84.0, kFlange = 74.0;
+
+// A cassette hub at the origin: a white sprocket with six teeth.
+void paintCassetteHubSprite(cairo_t* cr) {
+    cairo_arc(cr, 0.0, 0.0, kCassetteHubRadius, 0.0, 2.0 * M_PI);
     cairo_arc_negative(cr, 0.0, 0.0, 9.5, 2.0 * M_PI, 0.0);
     cairo_pattern_t* white = cairo_pattern_create_linear(-14.0, -14.0, 14.0, 14.0);
     addStop(white, 0.0, 0xf7f4ec);
@@ -60,17 +61,13 @@ void paintCassetteHub(cairo_t* cr, double x, double y, double angle) {
     cairo_rectangle(cr, -1.6, -10.0, 3.2, 4.2);
     setColour(cr, kAmber);
     cairo_fill(cr);
-    cairo_restore(cr);
 }
 
-void paintCassette(cairo_t* cr, const FaceState& face) {
-    const Rect& r = kReelsRect;
-    const bool reference = face.machine == 1;
-    const double w = 276.0, h = 172.0;
-    const double x = r.centreX() - w / 2.0, y = r.y + 8.0;
-    const double cx = r.centreX(), hubY = y + 78.0, hubDx = 66.0;
+// The cassette without its hubs: the shell, the label, the window onto the tape.
+void paintCassetteBackdrop(cairo_t* cr, bool reference) {
+    const double x = kShellX, y = kShellY, w = kShellWidth, h = kShellHeight;
+    const double cx = kReelsRect.centreX(), hubY = kCassetteHubY, hubDx = kCassetteHubDx;
 
-    // The shell with its shadow.
     roundedRect(cr, x + 2.0, y + 3.0, w, h, 9.0);
     setColour(cr, 0x000000, 0.5);
     cairo_fill(cr);
@@ -87,7 +84,7 @@ void paintCassette(cairo_t* cr, const FaceState& face) {
     cairo_rectangle(cr, lx, ly + 25.0, lw, 3.0);
     setColour(cr, reference ? 0x8a6f2c : 0xe9a23b);
     cairo_fill(cr);
-    // The window onto the tape between the hubs.
+    // The window onto the tape between the hubs, and the hubs' dark openings.
     roundedRect(cr, cx - hubDx - 26.0, hubY - 25.0, 2.0 * hubDx + 52.0, 50.0, 24.0);
     setColour(cr, 0x0c0b0a);
     cairo_fill(cr);
@@ -97,14 +94,16 @@ void paintCassette(cairo_t* cr, const FaceState& face) {
     paintTapePack(cr, cx - hubDx, hubY, 44.0);
     paintTapePack(cr, cx + hubDx, hubY, 30.0);
     cairo_restore(cr);
-    for (int side = 0; side < 2; ++side)
-        paintCassetteHub(cr, cx + (side == 0 ? -hubDx : hubDx), hubY, hubAngleDegrees(face.hubFrame[side]) * kDegrees);
-    // The window's glass.
+    for (double hx : {cx - hubDx, cx + hubDx}) {
+        cairo_arc(cr, hx, hubY, 19.0, 0.0, 2.0 * M_PI);
+        setColour(cr, 0x000000, 0.55);
+        cairo_fill(cr);
+    }
     roundedRect(cr, cx - hubDx - 26.0, hubY - 25.0, 2.0 * hubDx + 52.0, 50.0, 24.0);
     setColour(cr, 0xffffff, 0.25);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    // The trapezoid at the bottom, where the tape meets the heads, and four screws.
+    // The trapezoid at the bottom, where the tape meets the heads, and the screws.
     cairo_move_to(cr, x + 44.0, y + h);
     cairo_line_to(cr, x + 58.0, y + h - 36.0);
     cairo_line_to(cr, x + w - 58.0, y + h - 36.0);
@@ -130,17 +129,10 @@ void paintCassette(cairo_t* cr, const FaceState& face) {
     cairo_fill(cr);
 }
 
-// An open reel: an aluminium flange with three windows onto the tape, turning whole.
-void paintOpenReel(cairo_t* cr, double x, double y, double pack, double angle) {
-    constexpr double kFlange = 74.0, kInner = 24.0, kOuter = 64.0, kWindow = 74.0 * kDegrees;
-    cairo_arc(cr, x + 2.0, y + 3.0, kFlange, 0.0, 2.0 * M_PI);
-    setColour(cr, 0x000000, 0.45);
-    cairo_fill(cr);
-    paintTapePack(cr, x, y, pack);
-
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle);
+// An open reel at the origin: an aluminium flange with three windows onto the
+// tape and the hub, which turn together.
+void paintOpenReelSprite(cairo_t* cr) {
+    constexpr double kInner = 24.0, kOuter = 64.0, kWindow = 74.0 * kDegrees;
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_arc(cr, 0.0, 0.0, kFlange, 0.0, 2.0 * M_PI);
     for (int k = 0; k < 3; ++k) {
@@ -179,13 +171,12 @@ void paintOpenReel(cairo_t* cr, double x, double y, double pack, double angle) {
     cairo_arc(cr, 0.0, -kFlange + 5.0, 2.2, 0.0, 2.0 * M_PI);
     setColour(cr, kAmber);
     cairo_fill(cr);
-    cairo_restore(cr);
 }
 
-void paintReelDeck(cairo_t* cr, const FaceState& face) {
+// The deck under the open reels: the tape path, guides, head, shadows and packs.
+void paintReelDeckBackdrop(cairo_t* cr) {
     const Rect& r = kReelsRect;
-    const double y = r.y + 84.0, left = r.x + 84.0, right = r.x + r.w - 84.0;
-    // Tape from the left pack round the guides, across the head, to the right pack.
+    const double y = kReelY, left = r.centreX() - kReelDx, right = r.centreX() + kReelDx;
     const double guideY = r.y + r.h - 20.0;
     cairo_move_to(cr, left - 62.0, y);
     cairo_line_to(cr, r.x + 20.0, guideY);
@@ -200,20 +191,104 @@ void paintReelDeck(cairo_t* cr, const FaceState& face) {
     }
     roundedRect(cr, r.centreX() - 24.0, guideY - 4.0, 48.0, 16.0, 3.0);
     fillVertical(cr, guideY - 4.0, guideY + 12.0, 0xd6d4ce, 0x77756f);
-    paintOpenReel(cr, left, y, 62.0, hubAngleDegrees(face.hubFrame[0]) * kDegrees);
-    paintOpenReel(cr, right, y, 44.0, hubAngleDegrees(face.hubFrame[1]) * kDegrees);
+    for (double x : {left, right}) {
+        cairo_arc(cr, x + 2.0, y + 3.0, kFlange, 0.0, 2.0 * M_PI);
+        setColour(cr, 0x000000, 0.45);
+        cairo_fill(cr);
+    }
+    paintTapePack(cr, left, y, 62.0);
+    paintTapePack(cr, right, y, 44.0);
 }
 
 }  // namespace
 
-void paintReels(cairo_t* cr, const FaceState& face) {
-    const Rect& r = kReelsRect;
-    paintWell(cr, r.x, r.y, r.w, r.h, 8.0, 0x161412);
-    if (face.reelMachine()) {
-        paintReelDeck(cr, face);
-    } else {
-        paintCassette(cr, face);
+ReelsLayer::~ReelsLayer() { release(); }
+
+void ReelsLayer::release() {
+    if (backdrop != nullptr) cairo_surface_destroy(backdrop);
+    backdrop = nullptr;
+    for (auto& side : hubs) {
+        for (cairo_surface_t*& image : side) {
+            if (image != nullptr) cairo_surface_destroy(image);
+            image = nullptr;
+        }
     }
+}
+
+namespace {
+
+double spindleX(bool reels, int side) {
+    const double spread = reels ? kReelDx : kCassetteHubDx;
+    return kReelsRect.centreX() + (side == 0 ? -spread : spread);
+}
+
+double spindleY(bool reels) { return reels ? kReelY : kCassetteHubY; }
+
+}  // namespace
+
+void ReelsLayer::rebuild(const FaceFit& fit, int machine) {
+    release();
+    fitted = fit;
+    builtFor = machine;
+    int x, y, w, h;
+    deviceRect(fit, kReelsPart, x, y, w, h);
+    backdrop = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(backdrop);
+    cairo_translate(cr, fit.offsetX - x, fit.offsetY - y);
+    cairo_scale(cr, fit.scale, fit.scale);
+    paintPanelBackground(cr);
+    paintWell(cr, kReelsRect.x, kReelsRect.y, kReelsRect.w, kReelsRect.h, 8.0, 0x161412);
+    if (machine == kReelMachine) {
+        paintReelDeckBackdrop(cr);
+    } else {
+        paintCassetteBackdrop(cr, machine == 1);
+    }
+    cairo_destroy(cr);
+    const double radius = machine == kReelMachine ? kFlange : kCassetteHubRadius;
+    spriteHalf = static_cast<int>(std::ceil(radius * fit.scale)) + 2;
+}
+
+cairo_surface_t* ReelsLayer::hub(int side, int frame) {
+    cairo_surface_t*& image = hubs[side][frame];
+    if (image != nullptr) return image;
+    const bool reels = builtFor == kReelMachine;
+    const double deviceX = fitted.offsetX + spindleX(reels, side) * fitted.scale;
+    const double deviceY = fitted.offsetY + spindleY(reels) * fitted.scale;
+    image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * spriteHalf, 2 * spriteHalf);
+    cairo_t* cr = cairo_create(image);
+    // The spindle where it falls within its pixel, so that the image is copied whole pixels.
+    cairo_translate(cr, spriteHalf + deviceX - std::floor(deviceX), spriteHalf + deviceY - std::floor(deviceY));
+    cairo_scale(cr, fitted.scale, fitted.scale);
+    cairo_rotate(cr, hubAngleDegrees(frame) * kDegrees);
+    if (reels) {
+        paintOpenReelSprite(cr);
+    } else {
+        paintCassetteHubSprite(cr);
+    }
+    cairo_destroy(cr);
+    return image;
+}
+
+void ReelsLayer::paint(cairo_t* cr, const FaceFit& fit, const FaceState& face) {
+    if (backdrop == nullptr || builtFor != face.machine || fit.scale != fitted.scale || fit.offsetX != fitted.offsetX ||
+        fit.offsetY != fitted.offsetY)
+        rebuild(fit, face.machine);
+    int x, y, w, h;
+    deviceRect(fit, kReelsPart, x, y, w, h);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, backdrop, x, y);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    const bool reels = face.reelMachine();
+    for (int side = 0; side < 2; ++side) {
+        const double left = std::floor(fit.offsetX + spindleX(reels, side) * fit.scale) - spriteHalf;
+        const double top = std::floor(fit.offsetY + spindleY(reels) * fit.scale) - spriteHalf;
+        cairo_set_source_surface(cr, hub(side, face.hubFrame[side]), left, top);
+        cairo_rectangle(cr, left, top, 2 * spriteHalf, 2 * spriteHalf);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
 }
 
 }  // namespace ferrowind::ui
