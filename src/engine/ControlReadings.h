@@ -9,25 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/PublishedParameters.h"
 #include "framework/Parameter.h"
 
 namespace ferrowind {
-
-// Parameter indices in registration order (the index is the VST parameter number).
-enum ParameterIndex : std::int32_t {
-    kVolume = 0,
-    kDrive = 1,
-    kTape = 2,
-    kPower = 3,
-    kLevelLeft = 4,
-    kLevelRight = 5,
-    kHubLeft = 6,
-    kHubRight = 7,
-    kCounterUnits = 8,
-    kCounterTens = 9,
-    kCounterHundreds = 10,
-    kParameterCount = 11,
-};
 
 // The tape model selected by a stored value: trunc(v * 3 + 0.0001) clamped to 0..2.
 // Decided by comparisons, so a value that is not a number reads as model 0 and is

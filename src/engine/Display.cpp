@@ -11,22 +11,17 @@ using namespace ferrowind;
 
 namespace {
 
-constexpr float kMeterFloor = -40.0f;  // dB, bottom of the scale
-constexpr float kMeterTop = 12.0f;
-constexpr float kMeterOffset = 15.0f;   // a full-scale peak reads +15 dB, shown as the top
-constexpr float kMeterFall = 20.0f;     // dB per second
-constexpr float kMeterStep = 0.1f;      // smaller changes are not published
-constexpr std::int32_t kFramesPerPeriod = 24;
+constexpr float kMeterFall = 20.0f;  // dB per second
+constexpr float kMeterStep = 0.1f;   // smaller changes are not published
 
 // How the reels of a machine turn (degrees per second) and look.
 struct ReelMotion {
     double leftSpeed;
     double rightSpeed;
-    double symmetryPeriod;  // degrees after which a hub looks the same
-    std::int32_t firstFrame;
+    HubLook look;
 };
-constexpr ReelMotion kCassetteReels{120.0, 189.47368421052633, 60.0, 0};
-constexpr ReelMotion kReelToReel{90.0, 140.4, 120.0, 24};
+constexpr ReelMotion kCassetteReels{120.0, 189.47368421052633, kCassetteHub};
+constexpr ReelMotion kReelToReel{90.0, 140.4, kReelHub};
 
 }  // namespace
 
@@ -40,8 +35,9 @@ void Ferrowind::updateMeters(std::int32_t sampleCount) {
 
     for (std::int32_t k = 0; k < 2; ++k) {
         // Single precision throughout (the float log10). Not a number reads as silence.
-        float level = peakLevel[k] > 1e-9f ? std::fmaf(std::log10(peakLevel[k]), 20.0f, kMeterOffset) : -200.0f;
-        level = std::min(std::max(level, kMeterFloor), kMeterTop);
+        float level =
+            peakLevel[k] > 1e-9f ? std::fmaf(std::log10(peakLevel[k]), 20.0f, kMeterReadingAtFullScale) : -200.0f;
+        level = std::min(std::max(level, kMeterBottom), kMeterTop);
         meterLevel[k] = std::max(level, meterLevel[k] - kMeterFall * seconds);
         peakLevel[k] = 0.0f;
         publishMeter(kLevelLeft + k, meterLevel[k]);
@@ -53,7 +49,7 @@ void Ferrowind::publishMeter(std::int32_t index, float level) {
     float& published = meterPublished[index - kLevelLeft];
     if (std::fabs(level - published) < kMeterStep) return;
     published = level;
-    publishDisplayValue(index, kesto::clampUnit((level - kMeterFloor) / (kMeterTop - kMeterFloor)));
+    publishDisplayValue(index, kesto::clampUnit((level - kMeterBottom) / (kMeterTop - kMeterBottom)));
 }
 
 // The hubs and the counter move only while signal is present; the picture
@@ -64,11 +60,14 @@ void Ferrowind::updateTransport(float seconds) {
 
     for (std::int32_t k = 0; k < 2; ++k) {
         if (signalPresent) hubAngle[k] = std::fmod(std::fma(speeds[k], static_cast<double>(seconds), hubAngle[k]), 360.0);
-        const double phase = std::fmod(hubAngle[k], reels.symmetryPeriod) / reels.symmetryPeriod;
-        const std::int32_t frame = static_cast<std::int32_t>(phase * kFramesPerPeriod) % kFramesPerPeriod + reels.firstFrame;
+        const double period = reels.look.symmetryDegrees;
+        const double phase = std::fmod(hubAngle[k], period) / period;
+        const std::int32_t frame =
+            static_cast<std::int32_t>(phase * kHubFramesPerLook) % kHubFramesPerLook + reels.look.firstFrame;
         if (frame != hubFrame[k]) {
             hubFrame[k] = frame;
-            publishDisplayValue(kHubLeft + k, kesto::clampUnit(static_cast<float>(frame) / kLastHubFrame));
+            const float encoded = static_cast<float>(frame) / static_cast<float>(kLastHubFrame);
+            publishDisplayValue(kHubLeft + k, kesto::clampUnit(encoded));
         }
     }
 
@@ -76,12 +75,13 @@ void Ferrowind::updateTransport(float seconds) {
         counterPosition = std::fmod(reels.rightSpeed * static_cast<double>(seconds) / 360.0 + counterPosition, 1000.0);
     }
     std::int32_t revolutions = static_cast<std::int32_t>(counterPosition);
-    for (std::int32_t j = 0; j < 3; ++j) {
+    for (std::int32_t j = 0; j < kCounterDigitCount; ++j) {
         const std::int32_t digit = revolutions % 10;
         revolutions /= 10;
         if (digit != counterDigit[j]) {
             counterDigit[j] = digit;
-            publishDisplayValue(kCounterUnits + j, kesto::clampUnit(static_cast<float>(digit) / kLastCounterDigit));
+            const float encoded = static_cast<float>(digit) / static_cast<float>(kLastCounterDigit);
+            publishDisplayValue(kCounterUnits + j, kesto::clampUnit(encoded));
         }
     }
 }

@@ -1,16 +1,21 @@
 #include "engine/Ferrowind.h"
 
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-kesto::Parameter continuous(const char* id, const char* name, const char* unit, float minValue, float maxValue,
-                            float defaultValue, std::int32_t precision) {
+using ferrowind::PublishedKind;
+using ferrowind::PublishedParameter;
+
+kesto::Parameter continuous(const PublishedParameter& published, float minValue, float maxValue, float defaultValue,
+                            std::int32_t precision) {
     kesto::Parameter p;
-    p.id = id;
-    p.name = name;
-    p.unit = unit;
+    p.id = published.id;
+    p.name = published.name;
+    p.unit = published.unit;
     p.minValue = minValue;
     p.maxValue = maxValue;
     p.defaultValue = defaultValue;
@@ -18,13 +23,34 @@ kesto::Parameter continuous(const char* id, const char* name, const char* unit, 
     return p;
 }
 
-kesto::Parameter toggle(const char* id, const char* name, float defaultValue) {
-    kesto::Parameter p;
-    p.kind = kesto::ParameterKind::Toggle;
-    p.id = id;
-    p.name = name;
-    p.defaultValue = defaultValue;
-    return p;
+// The registry entry of a published parameter. The value texts are the
+// plug-in's own (FerrowindText.cpp), so a precision only matters to a host that
+// prints a value itself.
+kesto::Parameter registered(const PublishedParameter& published) {
+    switch (published.kind) {
+        case PublishedKind::Choice: {
+            std::vector<std::string> names(published.choices,
+                                           published.choices + static_cast<std::ptrdiff_t>(published.maximum) + 1);
+            return kesto::makeChoiceParameter(published.id, published.name, std::move(names),
+                                              static_cast<int>(published.defaultValue));
+        }
+        case PublishedKind::Toggle: {
+            kesto::Parameter p;
+            p.kind = kesto::ParameterKind::Toggle;
+            p.id = published.id;
+            p.name = published.name;
+            p.defaultValue = published.defaultValue;
+            return p;
+        }
+        case PublishedKind::HubFrame:
+        case PublishedKind::CounterDigit:
+            // Whole number n travels as n / maximum (Display.cpp).
+            return continuous(published, 0.0f, 1.0f, published.defaultValue / published.maximum, 3);
+        case PublishedKind::Decibels:
+        case PublishedKind::MeterReading:
+            break;
+    }
+    return continuous(published, published.minimum, published.maximum, published.defaultValue, 1);
 }
 
 }  // namespace
@@ -44,19 +70,7 @@ Ferrowind::Ferrowind() {
 
     // The ids name the values in saved chunks: they must never change.
     // Registration order is the parameter index (ferrowind::ParameterIndex).
-    addParameter(continuous("volume", "Volume", "dB", -24.0f, 12.0f, 0.0f, 1));
-    addParameter(continuous("drive", "Drive", "dB", -12.0f, 18.0f, 0.0f, 1));
-    std::vector<std::string> tapes{"Consumer Cassette Deck", "Reference Japanese Tape Deck", "Reel-to-Reel"};
-    addParameter(kesto::makeChoiceParameter("tape", "Tape", std::move(tapes), 1));
-    addParameter(toggle("power", "Power", 1.0f));
-    // Display values written by the engine (Display.cpp encodes them).
-    addParameter(continuous("levell", "Level L", "dB", -40.0f, 12.0f, -40.0f, 1));
-    addParameter(continuous("levelr", "Level R", "dB", -40.0f, 12.0f, -40.0f, 1));
-    addParameter(continuous("hubl", "Hub L", "", 0.0f, 1.0f, 0.0f, 3));
-    addParameter(continuous("hubr", "Hub R", "", 0.0f, 1.0f, 0.0f, 3));
-    addParameter(continuous("count1", "Counter 1", "", 0.0f, 1.0f, 0.0f, 3));
-    addParameter(continuous("count10", "Counter 10", "", 0.0f, 1.0f, 0.0f, 3));
-    addParameter(continuous("count100", "Counter 100", "", 0.0f, 1.0f, 0.0f, 3));
+    for (const PublishedParameter& published : ferrowind::kPublishedParameters) addParameter(registered(published));
 }
 
 kesto::Plugin* kesto::createPlugin() { return new Ferrowind(); }

@@ -4,7 +4,8 @@
 // an input pad, a smoothed drive, a make-up gain and a smoothed volume; a power
 // switch that fades to the input delayed by the reported latency; silence
 // detection that lets the engine sleep; and a tape machine's face (meters, reel
-// hubs, counter) published through read-only display parameters.
+// hubs, counter) published through read-only display parameters. What it
+// publishes, and how the face is encoded, is defined in PublishedParameters.h.
 //
 // The engine never reacts to parameter callbacks: it reads its four controls
 // from the value cells when it resets and at every block, and it writes the
@@ -36,12 +37,6 @@
 // (kTapeDelayNominal, 96).
 inline constexpr std::int32_t kFerrowindLatency = kOversamplerLatency + kTapeDelayNominal;
 static_assert(kFerrowindLatency == kTapeMachineLatency, "the dry path must match the tape path");
-
-// How the face's display parameters encode whole numbers into 0..1: hub frame n
-// as n / kLastHubFrame (cassette frames 0..23, reel frames 24..47) and counter
-// digit d as d / kLastCounterDigit. The value texts and other boundaries undo it.
-inline constexpr float kLastHubFrame = 47.0f;
-inline constexpr float kLastCounterDigit = 9.0f;
 
 class Ferrowind final : public kesto::Plugin {
 public:

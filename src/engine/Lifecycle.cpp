@@ -31,7 +31,7 @@ void Ferrowind::prepare(std::int32_t maxBlockSize, double rate) {
     bypass.prepare(maxBlockSize, kFerrowindLatency, engineSampleRate);
 
     gainSmoothing = static_cast<float>(1.0 - std::exp(-1.0 / (engineSampleRate * 0.02)));  // 20 ms
-    meterInterval = std::max(samples(engineSampleRate * 0.04), 1);                        // 40 ms
+    meterInterval = std::max(samples(engineSampleRate * ferrowind::kFaceTickSeconds), 1);     // 40 ms
     zeroRunLimit = samples(engineSampleRate);                                             // 1 s
     signalHoldLength = samples(engineSampleRate * 0.25);                                  // 250 ms
     powerFadeLength = static_cast<std::int32_t>(std::ceil(engineSampleRate * 0.01)) + 1;  // 10 ms + 1

@@ -1,19 +1,24 @@
 // The LV2 ports of Ferro Wind and how each one meets the parameter registry.
 //
 // Audio first (two inputs, two outputs), then one control port per parameter in
-// registration order, then the latency report and the host's time position. The
-// controls (volume, drive, tape, power) are input ports; the face (meters, hubs,
-// counter) are output ports. Port symbols are the parameter ids, so they are as
-// fixed as the ids the state chunk already depends on.
+// index order, then the latency report and the host's time position. Which
+// parameters are outputs (the face: meters, hubs, counter), their ranges and
+// their symbols come from the published table (engine/PublishedParameters.h);
+// port symbols are the parameter ids, so they are as fixed as the ids the state
+// chunk already depends on.
 //
 // Both the plug-in and the generator of its Turtle description read this file,
-// so the binary and its description cannot disagree about a port.
+// so the binary and its description cannot disagree about a port. It needs no
+// framework, so an interface binary can name the ports from it too.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/ControlReadings.h"
-#include "framework/Parameter.h"
+#include "engine/PublishedParameters.h"
+
+namespace kesto {
+struct Parameter;
+}
 
 namespace ferrowind::lv2 {
 
@@ -48,18 +53,11 @@ inline std::uint32_t parameterPort(std::int32_t index) {
 }
 
 // The engine writes the display parameters and reads the others.
-inline bool isOutputParameter(std::int32_t index) { return index >= kLevelLeft; }
+inline bool isOutputParameter(std::int32_t index) { return publishedParameter(index).output; }
 
 // The plain value an output port shows for a display parameter's stored value:
 // the meters in dB as the registry maps them, hub frames and counter digits as
-// the whole numbers the engine encoded (see Ferrowind.h).
+// the whole numbers the engine encoded.
 float displayPortValue(const kesto::Parameter& parameter, std::int32_t index, float normalised);
-
-// The largest value displayPortValue gives for index: the registry's maximum for
-// the meters, the last frame or digit for the hubs and the counter.
-float displayPortMaximum(const kesto::Parameter& parameter, std::int32_t index);
-
-// Whether an output port counts whole numbers (hub frames, digits).
-bool isWholeNumberDisplay(std::int32_t index);
 
 }  // namespace ferrowind::lv2

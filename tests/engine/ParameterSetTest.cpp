@@ -5,6 +5,7 @@
 
 #include "EngineHarness.h"
 #include "engine/ControlReadings.h"
+#include "engine/PublishedParameters.h"
 
 using namespace enginetest;
 
@@ -65,6 +66,43 @@ TEST(FerrowindParameters, RegisteredAsTabled) {
     }
     const std::vector<std::string> tapes{"Consumer Cassette Deck", "Reference Japanese Tape Deck", "Reel-to-Reel"};
     EXPECT_EQ(plugin.parameter(2).choices, tapes);
+}
+
+// The registry, the value texts and the published table tell one story: what
+// a host reads from the plug-in is what a program that only has the table
+// expects, down to every hub frame, counter digit and machine name.
+TEST(FerrowindParameters, RegistryAndTextsFollowThePublishedTable) {
+    using namespace ferrowind;
+    Ferrowind plugin;
+    ASSERT_EQ(plugin.numParameters(), kParameterCount);
+    for (std::int32_t i = 0; i < kParameterCount; ++i) {
+        const PublishedParameter& published = publishedParameter(i);
+        const kesto::Parameter& p = plugin.parameter(i);
+        SCOPED_TRACE(published.id);
+        EXPECT_EQ(p.id, published.id);
+        EXPECT_EQ(p.name, published.name);
+        EXPECT_EQ(p.unit, published.unit);
+        if (countsWholeNumbers(published.kind)) {
+            // Every whole number, stored as the engine encodes it, reads back as itself.
+            for (std::int32_t n = 0; static_cast<float>(n) <= published.maximum; ++n) {
+                plugin.storeCell(i, static_cast<float>(n) / published.maximum);
+                EXPECT_EQ(plugin.parameterText(i), std::to_string(n));
+            }
+            continue;
+        }
+        EXPECT_EQ(p.toPlain(0.0f), published.minimum);
+        EXPECT_EQ(p.toPlain(1.0f), published.maximum);
+        EXPECT_EQ(p.defaultValue, published.defaultValue);
+    }
+    for (std::size_t k = 0; k < kTapeNames.size(); ++k) {
+        EXPECT_EQ(plugin.parameter(kTape).choices[k], kTapeNames[k]);
+        plugin.setParameterPlain(kTape, static_cast<float>(k));
+        EXPECT_EQ(plugin.parameterText(kTape), kTapeNames[k]);
+    }
+    for (std::size_t on = 0; on < kSwitchTexts.size(); ++on) {
+        plugin.setParameterPlain(kPower, static_cast<float>(on));
+        EXPECT_EQ(plugin.parameterText(kPower), kSwitchTexts[on]);
+    }
 }
 
 TEST(FerrowindParameters, FreshInstanceTextsThroughTheHost) {

@@ -17,6 +17,7 @@
 #include "TimeSequence.h"
 #include "engine/Ferrowind.h"
 #include "lv2/Lv2Instance.h"
+#include "lv2/PortLayout.h"
 #include "lv2host/Lv2Host.h"
 
 using ferrowind::lv2::Lv2Instance;
@@ -243,6 +244,26 @@ TEST(Lv2Face, OutputPortsShowMetersHubFramesCounterDigitsAndLatency) {
     EXPECT_NE(host.controls[ferrowind::kHubLeft], hubsAtStart[0]) << "the reels turn while signal is present";
     // The reference deck's counter after a second of signal: 189.47/360 revolutions, still 000.
     EXPECT_EQ(host.controls[ferrowind::kCounterUnits], 0.0f);
+}
+
+// An output port shows, in the table's own units, every value the engine can
+// publish: each hub frame and counter digit as itself, the meters over their scale.
+TEST(Lv2Face, OutputPortsDecodeEveryPublishedValue) {
+    const std::unique_ptr<kesto::Plugin> plugin(kesto::createPlugin());
+    for (std::int32_t i = 0; i < ferrowind::kParameterCount; ++i) {
+        const ferrowind::PublishedParameter& published = ferrowind::publishedParameter(i);
+        EXPECT_EQ(lv2::isOutputParameter(i), published.output) << published.id;
+        if (!published.output) continue;
+        const kesto::Parameter& p = plugin->parameter(i);
+        if (ferrowind::countsWholeNumbers(published.kind)) {
+            for (std::int32_t n = 0; static_cast<float>(n) <= published.maximum; ++n)
+                EXPECT_EQ(lv2::displayPortValue(p, i, static_cast<float>(n) / published.maximum), static_cast<float>(n))
+                    << published.id;
+        } else {
+            EXPECT_EQ(lv2::displayPortValue(p, i, 0.0f), published.minimum) << published.id;
+            EXPECT_EQ(lv2::displayPortValue(p, i, 1.0f), published.maximum) << published.id;
+        }
+    }
 }
 
 // Each of these must give the audio of a plain run: the same plug-in fed in one

@@ -5,9 +5,24 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
-inline constexpr std::array<const char*, 7> kDisplayParameterIds = {
-    "levell", "levelr", "hubl", "hubr", "count1", "count10", "count100"};
+#include "engine/PublishedParameters.h"
+
+constexpr std::size_t displayParameterCount() {
+    std::size_t count = 0;
+    for (const ferrowind::PublishedParameter& p : ferrowind::kPublishedParameters) count += p.output ? 1 : 0;
+    return count;
+}
+
+// Their ids in the plug-in's order: meters, hubs, counter digits from the units up.
+inline constexpr auto kDisplayParameterIds = [] {
+    std::array<const char*, displayParameterCount()> ids{};
+    std::size_t count = 0;
+    for (const ferrowind::PublishedParameter& p : ferrowind::kPublishedParameters)
+        if (p.output) ids[count++] = p.id;
+    return ids;
+}();
 
 bool isDisplayParameterId(const std::string& id);

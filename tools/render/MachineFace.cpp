@@ -1,6 +1,7 @@
 #include "MachineFace.h"
 
 #include "DisplayParameters.h"
+#include "engine/PublishedParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,8 @@
 
 namespace {
 
-constexpr float kMeterFloorDb = -40.0f;
-constexpr float kMeterRangeDb = 52.0f;
-constexpr int kLastHubFrame = 47;
-constexpr int kFramesPerTurn = 24;  // one symmetry period of a hub
-constexpr int kFirstReelFrame = 24;
+using ferrowind::kMeterBottom;
+constexpr float kMeterRangeDb = ferrowind::kMeterTop - kMeterBottom;
 constexpr int kMeterCells = 8;
 
 // Four positions per symmetry period, turning clockwise; cassette hubs and reel
@@ -23,20 +21,20 @@ const char* const kCassetteAscii[] = {"|", "/", "-", "\\"};
 const char* const kReelAscii[] = {"+", "x", "+", "x"};
 
 std::string hubGlyph(int frame, Glyphs glyphs) {
-    const bool reel = frame >= kFirstReelFrame;
-    const int position = (frame % kFramesPerTurn) * 4 / kFramesPerTurn;
+    const bool reel = frame >= ferrowind::kReelHub.firstFrame;
+    const int position = (frame % ferrowind::kHubFramesPerLook) * 4 / ferrowind::kHubFramesPerLook;
     if (glyphs == Glyphs::unicode) return (reel ? kReelUnicode : kCassetteUnicode)[position];
     return (reel ? kReelAscii : kCassetteAscii)[position];
 }
 
 std::string meter(char side, float levelDb, Glyphs glyphs) {
     char number[16];
-    if (levelDb <= -39.95f) {
+    if (ferrowind::meterReadsSilence(levelDb)) {
         std::snprintf(number, sizeof number, "%5s", "-INF");
     } else {
         std::snprintf(number, sizeof number, "%+5.1f", static_cast<double>(levelDb));
     }
-    const float fraction = std::clamp((levelDb - kMeterFloorDb) / kMeterRangeDb, 0.0f, 1.0f);
+    const float fraction = std::clamp((levelDb - kMeterBottom) / kMeterRangeDb, 0.0f, 1.0f);
     const int lit = static_cast<int>(std::lround(fraction * kMeterCells));
     std::string bar;
     for (int cell = 0; cell < kMeterCells; ++cell) {
@@ -49,7 +47,7 @@ std::string meter(char side, float levelDb, Glyphs glyphs) {
     return std::string(1, side) + ' ' + number + ' ' + bar;
 }
 
-float normalisedToLevelDb(float value) { return value * kMeterRangeDb + kMeterFloorDb; }
+float normalisedToLevelDb(float value) { return value * kMeterRangeDb + kMeterBottom; }
 
 int normalisedToStep(float value, int lastStep) {
     return std::clamp(static_cast<int>(std::lround(value * static_cast<float>(lastStep))), 0, lastStep);
@@ -84,10 +82,11 @@ FaceReading MachineFace::read(vsthost::Effect& effect) const {
     FaceReading reading;
     for (std::size_t side = 0; side < 2; ++side) {
         reading.levelDb[side] = normalisedToLevelDb(effect.getParameter(levels_[side]));
-        reading.hubFrame[side] = normalisedToStep(effect.getParameter(hubs_[side]), kLastHubFrame);
+        reading.hubFrame[side] = normalisedToStep(effect.getParameter(hubs_[side]), ferrowind::kLastHubFrame);
     }
-    reading.counter = normalisedToStep(effect.getParameter(digits_[0]), 9) +
-                      10 * normalisedToStep(effect.getParameter(digits_[1]), 9) +
-                      100 * normalisedToStep(effect.getParameter(digits_[2]), 9);
+    constexpr int last = ferrowind::kLastCounterDigit;
+    reading.counter = normalisedToStep(effect.getParameter(digits_[0]), last) +
+                      10 * normalisedToStep(effect.getParameter(digits_[1]), last) +
+                      100 * normalisedToStep(effect.getParameter(digits_[2]), last);
     return reading;
 }

@@ -2,19 +2,20 @@
 // parameters the plug-in publishes: the three-digit tape counter, both reels,
 // and the two output meters.
 //
-// The values are decoded as the plug-in encodes them: a meter's dB reading is
-// normalised over -40..+12, a hub's animation frame n (0..23 cassette hubs,
-// 24..47 reel hubs) is n/47, and a counter digit d is d/9.
+// The values are decoded as the plug-in encodes them (engine/PublishedParameters.h):
+// a meter's dB reading is normalised over its scale, a hub's animation frame n
+// is n / kLastHubFrame, and a counter digit d is d / kLastCounterDigit.
 #pragma once
 
 #include "PluginControls.h"
+#include "engine/PublishedParameters.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
 struct FaceReading {
-    std::array<float, 2> levelDb{{-40.0f, -40.0f}};
+    std::array<float, 2> levelDb{{ferrowind::kMeterBottom, ferrowind::kMeterBottom}};
     std::array<int, 2> hubFrame{{0, 0}};
     int counter = 0;  // 0..999
 };

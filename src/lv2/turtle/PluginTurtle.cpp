@@ -26,18 +26,11 @@ constexpr const char* kPrefixes =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n";
 
-std::string symbol(const std::string& id) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    bool valid = !id.empty() && letter(id[0]);
-    for (char c : id) valid = valid && (letter(c) || (c >= '0' && c <= '9'));
-    if (!valid) throw std::runtime_error("parameter id '" + id + "' is not an LV2 port symbol");
-    return turtleString(id);
-}
-
-std::string unitOf(const kesto::Parameter& p) {
-    if (p.unit.empty()) return "";
-    if (p.unit == "dB") return "units:db";
-    throw std::runtime_error("no LV2 unit for '" + p.unit + "' of parameter " + p.id);
+std::string unitOf(const PublishedParameter& p) {
+    const std::string unit = p.unit;
+    if (unit.empty()) return "";
+    if (unit == kDecibelUnit) return "units:db";
+    throw std::runtime_error("no LV2 unit for '" + unit + "' of parameter " + p.id);
 }
 
 std::string pluginUri() { return std::string("<") + kPluginUri + ">"; }
@@ -54,52 +47,30 @@ void writeAudioPort(std::ostream& out, std::uint32_t index) {
         << "        lv2:designation " << (left ? "pg:left" : "pg:right") << " ;\n";
 }
 
-void writeControlInput(std::ostream& out, const kesto::Parameter& p) {
+// A control port's range, and the properties that tell a host how to show its values.
+void writeControlValues(std::ostream& out, const PublishedParameter& p) {
     out << "        lv2:default " << turtleNumber(p.defaultValue) << " ;\n"
-        << "        lv2:minimum " << turtleNumber(p.minValue < p.maxValue ? p.minValue : p.maxValue) << " ;\n"
-        << "        lv2:maximum " << turtleNumber(p.minValue < p.maxValue ? p.maxValue : p.minValue) << " ;\n";
-    switch (p.kind) {
-        case kesto::ParameterKind::Toggle:
-            out << "        lv2:portProperty lv2:toggled ;\n";
-            break;
-        case kesto::ParameterKind::Integer:
-            out << "        lv2:portProperty lv2:integer ;\n";
-            break;
-        case kesto::ParameterKind::Choice:
-            out << "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
-            for (std::size_t k = 0; k < p.choices.size(); ++k) {
-                out << "        lv2:scalePoint [ rdfs:label " << turtleString(p.choices[k]) << " ; rdf:value "
-                    << turtleNumber(static_cast<float>(k)) << " ] ;\n";
-            }
-            break;
-        case kesto::ParameterKind::Continuous:
-            break;
+        << "        lv2:minimum " << turtleNumber(p.minimum) << " ;\n"
+        << "        lv2:maximum " << turtleNumber(p.maximum) << " ;\n";
+    if (p.kind == PublishedKind::Toggle) out << "        lv2:portProperty lv2:toggled ;\n";
+    if (countsWholeNumbers(p.kind)) out << "        lv2:portProperty lv2:integer ;\n";
+    if (p.kind == PublishedKind::Choice) {
+        out << "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
+        for (std::int32_t k = 0; static_cast<float>(k) <= p.maximum; ++k) {
+            out << "        lv2:scalePoint [ rdfs:label " << turtleString(p.choices[k]) << " ; rdf:value "
+                << turtleNumber(static_cast<float>(k)) << " ] ;\n";
+        }
     }
 }
 
-void writeControlOutput(std::ostream& out, const kesto::Parameter& p, std::int32_t index) {
-    const float last = displayPortMaximum(p, index);
-    out << "        lv2:default " << turtleNumber(displayPortValue(p, index, p.toNormalised(p.defaultValue))) << " ;\n"
-        << "        lv2:minimum " << turtleNumber(isWholeNumberDisplay(index) ? 0.0f : p.minValue) << " ;\n"
-        << "        lv2:maximum " << turtleNumber(last) << " ;\n";
-    if (isWholeNumberDisplay(index)) out << "        lv2:portProperty lv2:integer ;\n";
-}
-
-void writeParameterPort(std::ostream& out, const kesto::Plugin& plugin, std::int32_t index) {
-    const kesto::Parameter& p = plugin.parameter(index);
-    const bool output = isOutputParameter(index);
-    out << "        a lv2:ControlPort, " << (output ? "lv2:OutputPort" : "lv2:InputPort") << " ;\n"
+void writeParameterPort(std::ostream& out, std::int32_t index) {
+    const PublishedParameter& p = publishedParameter(index);
+    out << "        a lv2:ControlPort, " << (p.output ? "lv2:OutputPort" : "lv2:InputPort") << " ;\n"
         << "        lv2:index " << parameterPort(index) << " ;\n"
-        << "        lv2:symbol " << symbol(p.id) << " ;\n"
+        << "        lv2:symbol " << turtleString(p.id) << " ;\n"
         << "        lv2:name " << turtleString(p.name) << " ;\n";
-    if (output) {
-        writeControlOutput(out, p, index);
-    } else {
-        writeControlInput(out, p);
-    }
-    // The power switch doubles as the host's bypass: its own fade is click-free
-    // and keeps the latency the host compensates.
-    if (index == kPower) out << "        lv2:designation lv2:enabled ;\n";
+    writeControlValues(out, p);
+    if (p.designation == Designation::Enable) out << "        lv2:designation lv2:enabled ;\n";
     const std::string unit = unitOf(p);
     if (!unit.empty()) out << "        units:unit " << unit << " ;\n";
 }
@@ -184,7 +155,7 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         port(separator, [&] { writeAudioPort(out, i); });
         separator = " , ";
     }
-    for (std::int32_t i = 0; i < plugin.numParameters(); ++i) port(separator, [&] { writeParameterPort(out, plugin, i); });
+    for (std::int32_t i = 0; i < kParameterCount; ++i) port(separator, [&] { writeParameterPort(out, i); });
     port(separator, [&] { writeLatencyPort(out, plugin); });
     port(separator, [&] { writeTimePort(out); });
     out << " .\n";

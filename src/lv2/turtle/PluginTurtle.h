@@ -1,6 +1,6 @@
-// Writes the LV2 description of a plug-in from its own identity and parameter
-// registry and the port layout the LV2 boundary uses, so that the description
-// cannot drift from the code.
+// Writes the LV2 description of a plug-in from its own identity, the published
+// parameters (engine/PublishedParameters.h) and the port layout the LV2
+// boundary uses, so that the description cannot drift from the code.
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ struct BundleFacts {
 std::string manifestTurtle(const BundleFacts& facts);
 
 // ferrowind.ttl: identity, features, ports. Throws std::runtime_error for a
-// registry entry that LV2 cannot express (a symbol that is not one, an unknown unit).
+// plug-in without the ports the table describes, or a unit LV2 has no name for.
 std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts);
 
 inline constexpr const char* kDescriptionFile = "ferrowind.ttl";
