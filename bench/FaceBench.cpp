@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace ferrowind;
 using namespace ferrowind::ui;
 
 void paintFace(benchmark::State& state, unsigned parts) {
@@ -24,8 +25,8 @@ void paintFace(benchmark::State& state, unsigned parts) {
     for (auto _ : state) {
         // A running tape: every picture shows new hub frames and levels.
         frame = (frame + 1) % 24;
-        face.hubFrame[0] = kFirstReelFrame + frame;
-        face.hubFrame[1] = kFirstReelFrame + (frame * 7) % 24;
+        face.hubFrame[0] = kReelHub.firstFrame + frame;
+        face.hubFrame[1] = kReelHub.firstFrame + (frame * 7) % 24;
         face.level[0] = -30.0f + static_cast<float>(frame);
         face.level[1] = -20.0f + static_cast<float>(frame) / 2.0f;
         painter.paint(image, fit, face, parts);

@@ -62,7 +62,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
         const char* uri = (*f)->URI;
         void* data = (*f)->data;
-        if (std::strcmp(uri, LV2_UI__parent) == 0) setup.parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(data));
+        if (std::strcmp(uri, LV2_UI__parent) == 0) setup.parent = static_cast<XWindowId>(reinterpret_cast<std::uintptr_t>(data));
         if (std::strcmp(uri, LV2_UI__resize) == 0) resize = static_cast<const LV2UI_Resize*>(data);
         if (std::strcmp(uri, LV2_URID__map) == 0) map = static_cast<LV2_URID_Map*>(data);
         if (std::strcmp(uri, LV2_OPTIONS__options) == 0) options = static_cast<const LV2_Options_Option*>(data);

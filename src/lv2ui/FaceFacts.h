@@ -1,57 +1,57 @@
-// What the interface knows of the plug-in: the ports it draws and plays, their
-// ranges and defaults, and how the engine encodes the face into the output ports.
+// What the interface knows of the plug-in, all read from the plug-in's own
+// definitions: the ports it draws and plays (lv2/PortLayout.h) and the
+// parameters' ranges, defaults, texts and face encoding (PublishedParameters.h).
 #pragma once
 
 #include <cstdint>
 
+#include "engine/PublishedParameters.h"
+#include "lv2/PortLayout.h"
+
 namespace ferrowind::ui {
 
-// The plug-in's port indices (audio 0..3 come first).
+constexpr std::uint32_t portOf(std::int32_t index) {
+    return lv2::kFirstParameterPort + static_cast<std::uint32_t>(index);
+}
+
 enum Port : std::uint32_t {
-    kVolumePort = 4,
-    kDrivePort = 5,
-    kTapePort = 6,
-    kPowerPort = 7,
-    kLevelLeftPort = 8,
-    kLevelRightPort = 9,
-    kHubLeftPort = 10,
-    kHubRightPort = 11,
-    kCounterUnitsPort = 12,
-    kCounterTensPort = 13,
-    kCounterHundredsPort = 14,
+    kVolumePort = portOf(kVolume),
+    kDrivePort = portOf(kDrive),
+    kTapePort = portOf(kTape),
+    kPowerPort = portOf(kPower),
+    kLevelLeftPort = portOf(kLevelLeft),
+    kLevelRightPort = portOf(kLevelRight),
+    kHubLeftPort = portOf(kHubLeft),
+    kHubRightPort = portOf(kHubRight),
+    kCounterUnitsPort = portOf(kCounterUnits),
+    kCounterTensPort = portOf(kCounterTens),
+    kCounterHundredsPort = portOf(kCounterHundreds),
 };
 
 // A control the interface plays: its port and plain range, as the host exchanges it.
 struct ControlFacts {
-    Port port;
+    std::uint32_t port;
     const char* name;
     float minimum;
     float maximum;
     float defaultValue;
 };
 
-inline constexpr ControlFacts kVolumeFacts{kVolumePort, "Volume", -24.0f, 12.0f, 0.0f};
-inline constexpr ControlFacts kDriveFacts{kDrivePort, "Drive", -12.0f, 18.0f, 0.0f};
-inline constexpr ControlFacts kTapeFacts{kTapePort, "Tape", 0.0f, 2.0f, 1.0f};
-inline constexpr ControlFacts kPowerFacts{kPowerPort, "Power", 0.0f, 1.0f, 1.0f};
+constexpr ControlFacts controlFacts(std::int32_t index) {
+    const PublishedParameter& p = publishedParameter(index);
+    return {portOf(index), p.name, p.minimum, p.maximum, p.defaultValue};
+}
 
-inline constexpr int kMachineCount = 3;
-inline constexpr const char* kMachineNames[kMachineCount] = {"Consumer Cassette Deck", "Reference Japanese Tape Deck",
-                                                            "Reel-to-Reel"};
-inline constexpr int kReelMachine = 2;
+inline constexpr ControlFacts kVolumeFacts = controlFacts(kVolume);
+inline constexpr ControlFacts kDriveFacts = controlFacts(kDrive);
+inline constexpr ControlFacts kTapeFacts = controlFacts(kTape);
+inline constexpr ControlFacts kPowerFacts = controlFacts(kPower);
 
-// The meters' scale in dB; the floor reads as silence.
-inline constexpr float kMeterBottom = -40.0f;
-inline constexpr float kMeterTop = 12.0f;
-inline constexpr float kMeterSilence = -39.95f;
+inline constexpr int kMachineCount = static_cast<int>(kTapeNames.size());
+inline constexpr const char* const* kMachineNames = kTapeNames.data();
+// The last machine is the open-reel one, whose hubs turn on reels rather than in a cassette.
+inline constexpr int kReelMachine = kMachineCount - 1;
 
-// Hub frames: 0..23 are a cassette hub's positions over its 60 degree symmetry,
-// 24..47 a reel's over its 120 degrees.
-inline constexpr int kLastHubFrame = 47;
-inline constexpr int kFramesPerPeriod = 24;
-inline constexpr int kFirstReelFrame = 24;
-inline constexpr double kCassettePeriodDegrees = 60.0;
-inline constexpr double kReelPeriodDegrees = 120.0;
-inline constexpr int kLastCounterDigit = 9;
+static_assert(kHubFramesPerLook == kReelHub.firstFrame, "cassette frames come first, then reel frames");
 
 }  // namespace ferrowind::ui

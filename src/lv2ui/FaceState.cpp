@@ -1,7 +1,6 @@
 #include "lv2ui/FaceState.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace ferrowind::ui {
 
@@ -66,15 +65,13 @@ float FaceState::portValue(std::uint32_t port) const {
 }
 
 double hubAngleDegrees(int frame) {
-    const bool reel = frame >= kFirstReelFrame;
-    const double period = reel ? kReelPeriodDegrees : kCassettePeriodDegrees;
-    const int step = (reel ? frame - kFirstReelFrame : frame) % kFramesPerPeriod;
-    return period * step / kFramesPerPeriod;
+    const HubLook& look = frame >= kReelHub.firstFrame ? kReelHub : kCassetteHub;
+    const int step = (frame - look.firstFrame) % kHubFramesPerLook;
+    return look.symmetryDegrees * step / kHubFramesPerLook;
 }
 
 void formatDecibels(float value, char* text, int size) {
-    // As the plug-in writes it for hosts (Ferrowind::formatParameterValue).
-    std::snprintf(text, static_cast<std::size_t>(size), "%+.1f dB", static_cast<double>(value));
+    printDecibels(text, static_cast<std::size_t>(size), value);
 }
 
 }  // namespace ferrowind::ui

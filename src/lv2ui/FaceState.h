@@ -30,7 +30,7 @@ struct FaceState {
     bool power = kPowerFacts.defaultValue > 0.5f;
     float level[2] = {kMeterBottom, kMeterBottom};  // dB
     int hubFrame[2] = {0, 0};                       // 0..kLastHubFrame
-    int digit[3] = {0, 0, 0};                       // units, tens, hundreds
+    int digit[kCounterDigitCount] = {0, 0, 0};     // units, tens, hundreds
 
     // Takes a port's plain value (clamped into its range; a value that is not
     // a number is ignored) and returns the parts that now look different.

@@ -1,5 +1,6 @@
 #include "lv2ui/FaceWindow.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo-xlib.h>
 
@@ -38,7 +39,7 @@ std::unique_ptr<FaceWindow> FaceWindow::open(const WindowSetup& setup, ControlSi
 FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSink& sink)
     : display(connection),
       parent(setup.parent != 0 ? setup.parent : DefaultRootWindow(connection)),
-      periodSeconds(setup.updateRate > 0.0 ? 1.0 / setup.updateRate : 0.04),
+      periodSeconds(setup.updateRate > 0.0 ? 1.0 / setup.updateRate : kFaceTickSeconds),
       playing(face, sink) {
     const double scale = setup.scale > 0.0 ? setup.scale : 1.0;
     size[0] = static_cast<int>(std::lround(kFaceWidth * scale));
@@ -62,8 +63,9 @@ FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSin
     XSetWMNormalHints(display, window, &hints);
     XStoreName(display, window, "Ferro Wind");
     if (setup.parent == 0) {
-        closeAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        XSetWMProtocols(display, window, &closeAtom, 1);
+        Atom close = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, window, &close, 1);
+        closeAtom = close;
     } else {
         XMapRaised(display, window);
     }
@@ -113,7 +115,7 @@ void FaceWindow::copyOut(int x, int y, int w, int h) {
     cairo_surface_flush(target);
 }
 
-void FaceWindow::handle(const XEvent& event) {
+void FaceWindow::handle(const _XEvent& event) {
     switch (event.type) {
         case Expose:
             // Painted parts are in the image; what is still pending comes with the next picture.

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cairo.h>
-#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -16,12 +15,19 @@
 #include "lv2ui/FacePainter.h"
 #include "lv2ui/Playing.h"
 
+// Xlib's types, named without its header: its macros (None, Status, Bool...)
+// would clash with the plug-in's own names in files that include this one.
+struct _XDisplay;
+union _XEvent;
+
 namespace ferrowind::ui {
 
+using XWindowId = unsigned long;  // Xlib's Window
+
 struct WindowSetup {
-    Window parent = 0;  // 0: a top-level window the host shows through showInterface
+    XWindowId parent = 0;  // 0: a top-level window the host shows through showInterface
     double scale = 1.0;  // device pixels per logical pixel
-    double updateRate = 25.0;  // pictures per second at most
+    double updateRate = 1.0 / kFaceTickSeconds;  // pictures per second at most: the face's own tick
 };
 
 class FaceWindow {
@@ -32,7 +38,7 @@ public:
     FaceWindow(const FaceWindow&) = delete;
     FaceWindow& operator=(const FaceWindow&) = delete;
 
-    Window id() const { return window; }
+    XWindowId id() const { return window; }
     int width() const { return size[0]; }
     int height() const { return size[1]; }
 
@@ -45,16 +51,16 @@ public:
     const FaceState& state() const { return face; }
 
 private:
-    FaceWindow(Display* display, const WindowSetup& setup, ControlSink& sink);
-    void handle(const XEvent& event);
+    FaceWindow(_XDisplay* display, const WindowSetup& setup, ControlSink& sink);
+    void handle(const _XEvent& event);
     void resize(int width, int height);
     void paintDue();
     void copyOut(int x, int y, int w, int h);
 
-    Display* display;
-    Window window = 0;
-    Window parent;
-    Atom closeAtom = 0;
+    _XDisplay* display;
+    XWindowId window = 0;
+    XWindowId parent;
+    unsigned long closeAtom = 0;  // WM_DELETE_WINDOW for a top-level window
     int size[2] = {0, 0};
     double periodSeconds;
     double lastPaint = -1.0;

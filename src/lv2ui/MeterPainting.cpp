@@ -31,12 +31,12 @@ void paintBar(cairo_t* cr, double y, float level, bool lit) {
     const double pitch = kBarWidth / kSegments;
     for (int k = 0; k < kSegments; ++k) {
         const double low = static_cast<double>(kMeterBottom) + k, x = kBarLeft + k * pitch;
-        const bool on = lit && level > kMeterSilence && static_cast<double>(level) >= low + 0.5;
+        const bool on = lit && !meterReadsSilence(level) && static_cast<double>(level) >= low + 0.5;
         cairo_rectangle(cr, x + 0.5, y, pitch - 1.2, kBarHeight);
         setColour(cr, segmentColour(low), on ? 1.0 : (lit ? 0.13 : 0.07));
         cairo_fill(cr);
     }
-    if (lit && level > kMeterSilence) {
+    if (lit && !meterReadsSilence(level)) {
         // A soft glow over the lit run.
         cairo_rectangle(cr, kBarLeft, y - 2.0, scaleX(level) - kBarLeft, kBarHeight + 4.0);
         setColour(cr, 0xffe9b0, 0.08);

@@ -11,8 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "lv2host/InterfaceHost.h"
+// The face's definitions before Xlib's header, whose macros (None) would clash.
 #include "lv2ui/FaceLayout.h"
+#include "lv2host/InterfaceHost.h"
 
 namespace ferrowind::ui {
 namespace {

@@ -26,7 +26,7 @@ std::string interfaceManifestTurtle(const std::string& binary) {
     return out.str();
 }
 
-std::string interfaceTurtle(const kesto::Plugin& plugin) {
+std::string interfaceTurtle() {
     std::ostringstream out;
     out << "# Generated at build time from the plug-in's parameter registry; do not edit.\n"
         << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
@@ -40,11 +40,11 @@ std::string interfaceTurtle(const kesto::Plugin& plugin) {
         << "    lv2:optionalFeature ui:parent, ui:resize, opts:options, urid:map ;\n"
         << "    lv2:extensionData ui:idleInterface, ui:showInterface ;\n"
         << "    opts:supportedOption ui:scaleFactor, ui:updateRate";
-    for (std::int32_t i = 0; i < plugin.numParameters(); ++i) {
-        if (!isOutputParameter(i)) continue;
+    for (const PublishedParameter& p : kPublishedParameters) {
+        if (!p.output) continue;
         out << " ;\n    ui:portNotification [\n"
             << "        ui:plugin " << uri(kPluginUri) << " ;\n"
-            << "        lv2:symbol " << turtleString(plugin.parameter(i).id) << " ;\n"
+            << "        lv2:symbol " << turtleString(p.id) << " ;\n"
             << "        ui:protocol ui:floatProtocol\n"
             << "    ]";
     }

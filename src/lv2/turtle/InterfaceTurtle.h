@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "framework/Plugin.h"
 #include "lv2/InterfaceUri.h"
 
 namespace ferrowind::lv2 {
@@ -16,7 +15,8 @@ inline constexpr const char* kInterfaceFile = "ferrowind_ui.ttl";
 std::string interfaceManifestTurtle(const std::string& binary);
 
 // ferrowind_ui.ttl: the features and extension data the interface uses, and a
-// float notification for every output port the engine publishes the face on.
-std::string interfaceTurtle(const kesto::Plugin& plugin);
+// float notification for every output port the engine publishes the face on
+// (the published parameters that are outputs).
+std::string interfaceTurtle();
 
 }  // namespace ferrowind::lv2

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         writeFile(dir + "/" + ferrowind::lv2::kDescriptionFile, ferrowind::lv2::pluginTurtle(*plugin, facts));
         writeFile(dir + "/" + ferrowind::lv2::kPresetsFile, ferrowind::lv2::presetsTurtle(*plugin));
         if (!facts.interfaceBinary.empty())
-            writeFile(dir + "/" + ferrowind::lv2::kInterfaceFile, ferrowind::lv2::interfaceTurtle(*plugin));
+            writeFile(dir + "/" + ferrowind::lv2::kInterfaceFile, ferrowind::lv2::interfaceTurtle());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lv2-turtle: %s\n", e.what());
