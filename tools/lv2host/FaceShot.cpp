@@ -29,8 +29,8 @@ void fillSignal(std::vector<float>& left, std::vector<float>& right, double& pha
         const double swell = 0.55 + 0.45 * std::sin(2.0 * M_PI * 0.7 * phase);
         const double chord = std::sin(2.0 * M_PI * 110.0 * phase) + 0.6 * std::sin(2.0 * M_PI * 164.8 * phase) +
                              0.4 * std::sin(2.0 * M_PI * 220.0 * phase);
-        left[n] = static_cast<float>(0.32 * swell * chord);
-        right[n] = static_cast<float>(0.18 * swell * chord);
+        left[n] = static_cast<float>(0.1 * swell * chord);
+        right[n] = static_cast<float>(0.07 * swell * chord);
     }
 }
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     try {
         const std::string bundle = argv[1];
-        float controls[kControlCount] = {0.0f, 4.5f, argc > 3 ? std::strtof(argv[3], nullptr) : 2.0f, 1.0f};
+        float controls[kControlCount] = {0.0f, 3.0f, argc > 3 ? std::strtof(argv[3], nullptr) : 2.0f, 1.0f};
         const float scale = argc > 4 ? std::strtof(argv[4], nullptr) : 1.0f;
         float latency = 0.0f;
 
