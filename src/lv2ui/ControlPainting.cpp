@@ -97,6 +97,7 @@ void paintLed(cairo_t* cr, double x, double y, double radius, unsigned colour, b
     addStop(lens, 1.0, lit ? colour : 0x1a1512, lit ? 0.9 : 1.0);
     cairo_set_source(cr, lens);
     cairo_fill(cr);
+    cairo_pattern_destroy(lens);
     cairo_arc(cr, x, y, radius, 0.0, 2.0 * M_PI);
     setColour(cr, 0x000000, 0.6);
     cairo_set_line_width(cr, 1.0);
