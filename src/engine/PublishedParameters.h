@@ -67,13 +67,14 @@ inline constexpr std::array<const char*, 2> kSwitchTexts = {"Off", "On"};
 
 // ---- The face encoding ----
 
-// The meters. A reading is the output peak of the last tick in dBFS plus
-// kMeterReadingAtFullScale, held to kMeterBottom..kMeterTop: a full-scale peak
-// pins the meter at the top, and -52 dBFS and below rest at the bottom.
+// The meters. A reading is the output peak since the last tick in dBFS plus
+// kMeterReadingAtFullScale, held to kMeterBottom..kMeterTop: peaks from -3 dBFS
+// up pin the meter at the top, and -55 dBFS and below rest at the bottom. The
+// VST value is the reading normalised over the scale.
 inline constexpr float kMeterBottom = -40.0f;  // dB
 inline constexpr float kMeterTop = 12.0f;      // dB; above 0 dB is the red zone
 inline constexpr float kMeterReadingAtFullScale = 15.0f;
-// A reading at or below this prints as -40.0 or lower, so it is shown as "-INF".
+// Readings at or below this would print as -40.0, the resting meter, so they are shown as "-INF".
 inline constexpr float kMeterSilentReading = -39.95f;
 
 constexpr bool meterReadsSilence(float readingDb) { return readingDb <= kMeterSilentReading; }
@@ -81,7 +82,8 @@ constexpr bool meterReadsSilence(float readingDb) { return readingDb <= kMeterSi
 // The hubs. Each hub publishes a frame; 24 frames span one symmetry period (the
 // angle after which the hub looks the same again). Cassette hubs use frames
 // 0..23 over 60 degrees, reel hubs frames 24..47 over 120 degrees, so the frame
-// also tells which hub to draw.
+// also tells which hub to draw. Frames count up as the tape plays and stand
+// still while it does not.
 struct HubLook {
     std::int32_t firstFrame;
     double symmetryDegrees;
