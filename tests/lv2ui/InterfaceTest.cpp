@@ -208,6 +208,24 @@ TEST(Interface, PointerGesturesWriteTheControls) {
     EXPECT_FLOAT_EQ(writes[0].value, 0.1f);
 }
 
+TEST(Interface, WithoutAParentTheHostShowsAndHidesItsWindow) {
+    InterfaceSetup setup;
+    setup.offerParent = false;
+    auto ui = load(setup);
+    const auto mapState = [&ui] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(ui->display(), ui->widget(), &attributes);
+        return attributes.map_state;
+    };
+    EXPECT_EQ(mapState(), IsUnmapped);
+    ASSERT_TRUE(ui->show(true));
+    ui->settle(kPicture);
+    EXPECT_EQ(mapState(), IsViewable);
+    ASSERT_TRUE(ui->show(false));
+    ui->settle(kPicture);
+    EXPECT_EQ(mapState(), IsUnmapped);
+}
+
 TEST(Interface, LargerWindowsAndScaleTwoDrawTheWholeFace) {
     auto normal = load();
     const Image reference = normal->capture();

@@ -75,7 +75,8 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
     options.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
     resize.handle = this;
     resize.ui_resize = &Interface::resizeUi;
-    features.push_back({LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))});
+    if (setup.offerParent)
+        features.push_back({LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))});
     features.push_back({LV2_UI__resize, &resize});
     features.push_back({LV2_URID__map, map.feature()});
     features.push_back({LV2_OPTIONS__options, options.data()});
@@ -92,8 +93,10 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
         throw std::runtime_error("the interface refused to instantiate");
     }
     widgetWindow = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(widget));
-    if (descriptor->extension_data != nullptr)
+    if (descriptor->extension_data != nullptr) {
         idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        showInterface = static_cast<const LV2UI_Show_Interface*>(descriptor->extension_data(LV2_UI__showInterface));
+    }
 }
 
 Interface::~Interface() {
@@ -140,6 +143,11 @@ void Interface::settle(double seconds) {
 void Interface::resizeParent(int width, int height) {
     XResizeWindow(connection, parent, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(connection, False);
+}
+
+bool Interface::show(bool visible) {
+    if (showInterface == nullptr) return false;
+    return (visible ? showInterface->show(handle) : showInterface->hide(handle)) == 0;
 }
 
 Image Interface::capture() {

@@ -41,6 +41,7 @@ struct InterfaceSetup {
     int parentHeight = 320;
     float scaleFactor = 0.0f;  // offered as ui:scaleFactor when positive
     float updateRate = 0.0f;   // offered as ui:updateRate when positive
+    bool offerParent = true;   // without ui:parent the interface makes a window of its own
 };
 
 struct PortWrite {
@@ -63,6 +64,8 @@ public:
     void settle(double seconds);
 
     void resizeParent(int width, int height);
+    // Through ui:showInterface; false when the interface does not offer it.
+    bool show(bool visible);
     Image capture();
     // The size the interface asked for through ui:resize (0 before it asked).
     int requestedWidth() const { return requested[0]; }
@@ -98,6 +101,7 @@ private:
     LV2UI_Handle handle = nullptr;
     unsigned long widgetWindow = 0;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
+    const LV2UI_Show_Interface* showInterface = nullptr;
     int requested[2] = {0, 0};
     std::vector<PortWrite> writes;
 };
