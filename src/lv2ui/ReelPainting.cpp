@@ -249,11 +249,15 @@ void ReelsLayer::rebuild(const FaceFit& fit, int machine) {
 }
 
 cairo_surface_t* ReelsLayer::hub(int side, int frame) {
-    cairo_surface_t*& image = hubs[side][frame];
-    if (image != nullptr) return image;
     const bool reels = builtFor == kReelMachine;
     const double deviceX = fitted.offsetX + spindleX(reels, side) * fitted.scale;
     const double deviceY = fitted.offsetY + spindleY(reels) * fitted.scale;
+    // Where both spindles fall alike within their pixels (at whole scales),
+    // both sides show the same images.
+    const double otherX = fitted.offsetX + spindleX(reels, 0) * fitted.scale;
+    if (deviceX - std::floor(deviceX) == otherX - std::floor(otherX)) side = 0;
+    cairo_surface_t*& image = hubs[side][frame];
+    if (image != nullptr) return image;
     image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * spriteHalf, 2 * spriteHalf);
     cairo_t* cr = cairo_create(image);
     // The spindle where it falls within its pixel, so that the image is copied whole pixels.
