@@ -28,7 +28,7 @@ std::string interfaceManifestTurtle(const std::string& binary) {
 
 std::string interfaceTurtle() {
     std::ostringstream out;
-    out << "# Generated at build time from the plug-in's parameter registry; do not edit.\n"
+    out << "# Generated at build time from the plug-in's published parameters; do not edit.\n"
         << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
         << "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
         << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
