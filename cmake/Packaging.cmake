@@ -70,7 +70,7 @@ else()
 endif()
 set(interface "")
 if(TARGET ferrowind_lv2ui)
-  set(interface " LV2 hosts that embed X11 interfaces show the\nmachine's face: reels, counter, meters, knobs and switches.")
+  set(interface "\n.\nLV2 hosts that embed X11 interfaces show the machine's face from the\nbundle's own interface: reels, counter, meters, knobs and switches.")
 endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo tape machine emulation, ${formats}")
 # CPack puts the summary above this as the description's first line.
