@@ -7,9 +7,11 @@ if(TARGET ferrowind)
 endif()
 if(TARGET ferrowind_lv2)
   install(TARGETS ferrowind_lv2 LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
-  install(FILES ${FERROWIND_LV2_BUNDLE}/manifest.ttl ${FERROWIND_LV2_BUNDLE}/ferrowind.ttl
-                ${FERROWIND_LV2_BUNDLE}/presets.ttl
-          DESTINATION lib/lv2/ferrowind.lv2)
+  install(FILES ${FERROWIND_LV2_DESCRIPTION} DESTINATION lib/lv2/ferrowind.lv2)
+endif()
+# The interface, in the same bundle, where the build has it.
+if(TARGET ferrowind_lv2ui)
+  install(TARGETS ferrowind_lv2ui LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
 endif()
 
 # The version of the release archives, for scripts/package; written at configure

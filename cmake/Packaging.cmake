@@ -68,6 +68,10 @@ else()
   set(formats "VST 2.4 plug-in")
   set(locations "/usr/lib/vst, for VST 2.4 hosts")
 endif()
+set(interface "")
+if(TARGET ferrowind_lv2ui)
+  set(interface "\n.\nLV2 hosts that embed X11 interfaces show the machine's face from the\nbundle's own interface: reels, counter, meters, knobs and switches.")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo tape machine emulation, ${formats}")
 # CPack puts the summary above this as the description's first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -77,7 +81,7 @@ drive into saturation, record and playback equalisation, wow and flutter,
 level wobble and dropouts. Switching machines crossfades without clicks.
 .
 The plug-in is installed where Linux hosts look for it:
-${locations}.
+${locations}.${interface}
 .
 Two command-line tools come with it: ferrowind-render plays sound files
 (WAV, AIFF, FLAC, Ogg) through the plug-in or renders a built-in demo, and

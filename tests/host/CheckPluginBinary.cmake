@@ -1,10 +1,11 @@
 # Checks the built plug-in the way a loader sees it.
 #   cmake -DCHECK=exports|needed -DTOOL=<nm or readelf> -DPLUGIN=<ferrowind.so>
-#         [-DENTRY=<entry point>] -P CheckPluginBinary.cmake
+#         [-DENTRY=<entry point>] [-DALSO=<library names>] -P CheckPluginBinary.cmake
 # exports: the entry point (VSTPluginMain unless ENTRY names another, such as
 #          lv2_descriptor) is the only defined symbol in the dynamic symbol table
 #          (functions and data alike: a leaked vtable or global would show here).
-# needed:  the only NEEDED libraries are libc, libm and the dynamic loader.
+# needed:  the only NEEDED libraries are libc, libm and the dynamic loader, and
+#          the ones ALSO names (separated by commas, such as "libX11,libcairo", for the interface).
 
 if(NOT DEFINED ENTRY OR ENTRY STREQUAL "")
   set(ENTRY VSTPluginMain)
@@ -38,8 +39,18 @@ elseif(CHECK STREQUAL "needed")
   string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" entries "${dynamic}")
   foreach(entry IN LISTS entries)
     string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" library "${entry}")
-    if(NOT library MATCHES "^(libc\\.so\\.[0-9]+|libm\\.so\\.[0-9]+|ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+)$")
-      message(FATAL_ERROR "the plug-in needs ${library}; only libc, libm and the loader are allowed")
+    set(allowed FALSE)
+    if(library MATCHES "^(libc\\.so\\.[0-9]+|libm\\.so\\.[0-9]+|ld-linux[-a-z0-9_.]*\\.so\\.[0-9]+)$")
+      set(allowed TRUE)
+    endif()
+    string(REPLACE "," ";" also_list "${ALSO}")
+    foreach(also IN LISTS also_list)
+      if(library MATCHES "^${also}\\.so\\.[0-9]+$")
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(NOT allowed)
+      message(FATAL_ERROR "the plug-in needs ${library}; only libc, libm, the loader and '${ALSO}' are allowed")
     endif()
   endforeach()
 else()

@@ -1,12 +1,14 @@
 # Checks the LV2 bundle's Turtle as hosts and validators read it.
 #   cmake -DCHECK=validate|lv2info -DBUNDLE=<ferrowind.lv2> -DTOOL=<sord_validate or lv2info>
-#         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] -P CheckDescription.cmake
+#         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] [-DINTERFACE=ON] -P CheckDescription.cmake
 # validate: sord_validate finds no error in the bundle's files checked together
 #           with the schema bundles that lv2-dev installs, and only those.
 # lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the factory presets; and (through sordi, since
 #           lv2info does not print units) the units of the dB and latency ports.
+# With INTERFACE, the bundle also describes its X11 interface, which lilv lists
+# with its library, and which asks for every face port as floats.
 cmake_minimum_required(VERSION 3.20)
 
 set(uri urn:quenmoor:ferrowind)
@@ -23,7 +25,11 @@ if(CHECK STREQUAL "validate")
   if(NOT EXISTS "${SCHEMAS}/core.lv2/lv2core.ttl" OR NOT EXISTS "${SCHEMAS}/schemas.lv2")
     message(FATAL_ERROR "no LV2 schemas under ${SCHEMAS} (lv2-dev installs them)")
   endif()
-  execute_process(COMMAND "${TOOL}" "${BUNDLE}/manifest.ttl" "${BUNDLE}/ferrowind.ttl" "${BUNDLE}/presets.ttl" ${schemas}
+  set(files "${BUNDLE}/manifest.ttl" "${BUNDLE}/ferrowind.ttl" "${BUNDLE}/presets.ttl")
+  if(INTERFACE)
+    list(APPEND files "${BUNDLE}/ferrowind_ui.ttl")
+  endif()
+  execute_process(COMMAND "${TOOL}" ${files} ${schemas}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors")
     message(FATAL_ERROR "sord_validate reports errors:\n${out}${err}")
@@ -44,6 +50,9 @@ elseif(CHECK STREQUAL "lv2info")
       string(APPEND problems "lv2info does not show '${line}'\n")
     endif()
   endforeach()
+  if(INTERFACE AND NOT info MATCHES "UIs:[\t\n ]+urn:quenmoor:ferrowind#ui\n[\t ]+Class: +http://lv2plug.in/ns/extensions/ui#X11UI\n[^\n]*\n?[\t ]+Binary: +[^\n]*/ferrowind.lv2/ferrowind_ui.so")
+    string(APPEND problems "lv2info does not list the X11 interface in ferrowind_ui.so\n")
+  endif()
   if(info MATCHES "Required Features")
     string(APPEND problems "the plug-in requires a feature; every host must be able to load it\n")
   endif()
@@ -92,6 +101,14 @@ elseif(CHECK STREQUAL "lv2info")
       string(APPEND problems "the description lacks ${triple}\n")
     endif()
   endforeach()
+  if(INTERFACE)
+    execute_process(COMMAND "${SORDI}" "file://${BUNDLE}/ferrowind_ui.ttl" RESULT_VARIABLE status OUTPUT_VARIABLE triples)
+    string(REGEX MATCHALL "ui#protocol> <http://lv2plug.in/ns/extensions/ui#floatProtocol>" notified "${triples}")
+    list(LENGTH notified notifications)
+    if(NOT status EQUAL 0 OR NOT notifications EQUAL 7)
+      string(APPEND problems "${notifications} float notifications; the meters, hubs and counter digits should be\n")
+    endif()
+  endif()
   if(problems)
     message(FATAL_ERROR "${problems}\nlv2info said:\n${info}")
   endif()

@@ -68,6 +68,17 @@ if(REQUIRE_LV2 OR IS_DIRECTORY "${WORK}/${lv2_bundle}")
   list(APPEND binaries ${lv2_bundle}/ferrowind.so)
   list(APPEND documents ${lv2_bundle}/manifest.ttl ${lv2_bundle}/ferrowind.ttl)
 endif()
+# The bundle's X11 interface, where the package's build has it; dpkg-shlibdeps
+# then finds libcairo and libX11 in it.
+if(EXISTS "${WORK}/${lv2_bundle}/ferrowind_ui.so")
+  list(APPEND binaries ${lv2_bundle}/ferrowind_ui.so)
+  list(APPEND documents ${lv2_bundle}/ferrowind_ui.ttl)
+  foreach(library libcairo2 libx11-6)
+    if(NOT depends MATCHES "(^|, )${library}( \\(>= [^)]+\\))?(,|$)")
+      string(APPEND problems "Depends lacks ${library}, which the interface needs: '${depends}'\n")
+    endif()
+  endforeach()
+endif()
 
 foreach(file IN LISTS binaries documents)
   if(NOT EXISTS "${WORK}/${file}")

@@ -5,6 +5,7 @@
 
 #include "lv2/PortLayout.h"
 #include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/InterfaceTurtle.h"
 #include "lv2/turtle/TurtleText.h"
 
 namespace ferrowind::lv2 {
@@ -104,7 +105,9 @@ std::string manifestTurtle(const BundleFacts& facts) {
     std::ostringstream out;
     out << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
         << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
+    if (!facts.interfaceBinary.empty()) out << "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n";
+    out << "\n"
         << pluginUri() << "\n"
         << "    a lv2:Plugin ;\n"
         << "    lv2:binary " << turtleFileIri(facts.binary) << " ;\n"
@@ -115,6 +118,7 @@ std::string manifestTurtle(const BundleFacts& facts) {
             << "    lv2:appliesTo " << pluginUri() << " ;\n"
             << "    rdfs:seeAlso " << turtleFileIri(kPresetsFile) << " .\n";
     }
+    if (!facts.interfaceBinary.empty()) out << interfaceManifestTurtle(facts.interfaceBinary);
     return out.str();
 }
 

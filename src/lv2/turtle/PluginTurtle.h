@@ -13,9 +13,11 @@ struct BundleFacts {
     std::string binary;  // file name of the plug-in library inside the bundle
     int minorVersion = 0;
     int microVersion = 0;
+    std::string interfaceBinary;  // the interface's library, or empty for a bundle without one
 };
 
-// manifest.ttl: the plug-in's URI, its library and where its description is.
+// manifest.ttl: the plug-in's URI, its library and where its description is,
+// the presets, and the interface when the bundle has one.
 std::string manifestTurtle(const BundleFacts& facts);
 
 // ferrowind.ttl: identity, features, ports. Throws std::runtime_error for a

@@ -2,7 +2,7 @@
 // factory presets into a folder, from a plug-in instance built here (the same registry the
 // plug-in library carries). Run by the build for every target.
 //
-//   lv2-turtle OUTDIR BINARY MINOR MICRO
+//   lv2-turtle OUTDIR BINARY MINOR MICRO [INTERFACE-BINARY]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/InterfaceTurtle.h"
 #include "lv2/turtle/PluginTurtle.h"
 
 namespace {
@@ -25,8 +26,8 @@ void writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: lv2-turtle OUTDIR BINARY MINOR MICRO\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: lv2-turtle OUTDIR BINARY MINOR MICRO [INTERFACE-BINARY]\n");
         return 2;
     }
     try {
@@ -35,10 +36,13 @@ int main(int argc, char** argv) {
         facts.binary = argv[2];
         facts.minorVersion = std::atoi(argv[3]);
         facts.microVersion = std::atoi(argv[4]);
+        if (argc == 6) facts.interfaceBinary = argv[5];
         const std::unique_ptr<kesto::Plugin> plugin(kesto::createPlugin());
         writeFile(dir + "/manifest.ttl", ferrowind::lv2::manifestTurtle(facts));
         writeFile(dir + "/" + ferrowind::lv2::kDescriptionFile, ferrowind::lv2::pluginTurtle(*plugin, facts));
         writeFile(dir + "/" + ferrowind::lv2::kPresetsFile, ferrowind::lv2::presetsTurtle(*plugin));
+        if (!facts.interfaceBinary.empty())
+            writeFile(dir + "/" + ferrowind::lv2::kInterfaceFile, ferrowind::lv2::interfaceTurtle());
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lv2-turtle: %s\n", e.what());

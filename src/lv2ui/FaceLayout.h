@@ -1,0 +1,51 @@
+// Where each part of the face sits, in logical pixels of the 640 x 320 face,
+// and how the face fits a window of any size with its aspect kept.
+#pragma once
+
+#include "lv2ui/FaceState.h"
+
+namespace ferrowind::ui {
+
+struct Rect {
+    double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
+    bool contains(double px, double py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    double centreX() const { return x + w / 2.0; }
+    double centreY() const { return y + h / 2.0; }
+};
+
+inline constexpr double kFaceWidth = 640.0;
+inline constexpr double kFaceHeight = 320.0;
+
+inline constexpr Rect kFaceRect{0.0, 0.0, kFaceWidth, kFaceHeight};
+inline constexpr Rect kPlateRect{16.0, 12.0, 608.0, 34.0};
+inline constexpr Rect kReelsRect{16.0, 56.0, 330.0, 188.0};
+inline constexpr Rect kCounterRect{16.0, 252.0, 150.0, 56.0};
+inline constexpr Rect kPowerRect{196.0, 252.0, 150.0, 56.0};
+inline constexpr Rect kMetersRect{362.0, 56.0, 262.0, 82.0};
+inline constexpr Rect kSelectorRect{362.0, 146.0, 262.0, 74.0};
+inline constexpr Rect kDriveRect{362.0, 226.0, 128.0, 82.0};
+inline constexpr Rect kVolumeRect{496.0, 226.0, 128.0, 82.0};
+
+// The area a part owns; a partial redraw paints exactly this.
+Rect partRect(FacePart part);
+
+// The row of the selector that names machine m.
+Rect selectorRow(int machine);
+
+// How logical face pixels map onto a window: scale, then offset (device pixels).
+struct FaceFit {
+    double scale = 1.0;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+
+    double toFaceX(double deviceX) const { return (deviceX - offsetX) / scale; }
+    double toFaceY(double deviceY) const { return (deviceY - offsetY) / scale; }
+};
+
+// The largest face with its aspect kept that fits width x height, centred.
+FaceFit fitFace(int width, int height);
+
+// The whole device pixels a part covers: what a redraw of it paints.
+void deviceRect(const FaceFit& fit, FacePart part, int& x, int& y, int& w, int& h);
+
+}  // namespace ferrowind::ui

@@ -1,0 +1,66 @@
+#include "lv2ui/FacePainter.h"
+
+#include <cmath>
+
+#include "lv2ui/Drawing.h"
+#include "lv2ui/Painting.h"
+
+namespace ferrowind::ui {
+
+namespace {
+
+constexpr unsigned kMarginColour = 0x151311;
+
+struct PartPainter {
+    FacePart part;
+    void (*paint)(cairo_t*, const FaceText&, const FaceState&);
+};
+
+const PartPainter kPainters[] = {
+    {kPlatePart, paintPlate},
+    {kReelsPart, nullptr},  // the reels layer
+    {kCounterPart, paintCounter},
+    {kMetersPart, paintMeters},
+    {kVolumePart, paintVolume},
+    {kDrivePart, paintDrive},
+    {kSelectorPart, paintSelector},
+    {kPowerPart, paintPower},
+};
+
+}  // namespace
+
+void FacePainter::paint(cairo_surface_t* surface, const FaceFit& fit, const FaceState& face, unsigned parts) {
+    cairo_t* cr = cairo_create(surface);
+    const bool whole = (parts & kPanelPart) != 0;
+    if (whole) {
+        setColour(cr, kMarginColour);
+        cairo_paint(cr);
+    }
+    cairo_translate(cr, fit.offsetX, fit.offsetY);
+    cairo_scale(cr, fit.scale, fit.scale);
+    if (whole) paintPanel(cr);
+    for (const PartPainter& painter : kPainters) {
+        if ((parts & painter.part) == 0) continue;
+        cairo_save(cr);
+        // Clipped to whole device pixels, the same ones deviceRect names.
+        int x, y, w, h;
+        deviceRect(fit, painter.part, x, y, w, h);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_clip(cr);
+        if (painter.paint == nullptr) {
+            reels.paint(cr, fit, face);  // opaque: brings its own background
+            cairo_restore(cr);
+            continue;
+        }
+        if (!whole) paintPanelBackground(cr);
+        painter.paint(cr, text, face);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+}  // namespace ferrowind::ui

@@ -1,0 +1,93 @@
+// The two level meters on the plug-in's scale, -40 to +12 dB: lit segments,
+// green below -6 dB, amber to 0 dB and red above it, with the 0 dB mark and
+// the red zone on the scale between the bars. Dark while the power is off.
+#include <cmath>
+#include <cstdio>
+
+#include "lv2ui/Drawing.h"
+#include "lv2ui/FaceLayout.h"
+#include "lv2ui/Painting.h"
+
+namespace ferrowind::ui {
+
+namespace {
+
+constexpr double kBarLeft = kMetersRect.x + 24.0;
+constexpr double kBarWidth = kMetersRect.w - 36.0;
+constexpr double kBarHeight = 14.0;
+constexpr double kTopBarY = kMetersRect.y + 10.0;
+constexpr double kBottomBarY = kMetersRect.y + kMetersRect.h - 10.0 - kBarHeight;
+constexpr int kSegments = 52;  // one per dB
+
+double scaleX(double db) { return kBarLeft + (db - kMeterBottom) / (kMeterTop - kMeterBottom) * kBarWidth; }
+
+unsigned segmentColour(double db) {
+    if (db >= 0.0) return 0xff4a36;
+    if (db >= -6.0) return 0xffc23a;
+    return 0x7fdc6a;
+}
+
+void paintBar(cairo_t* cr, double y, float level, bool lit) {
+    const double pitch = kBarWidth / kSegments;
+    for (int k = 0; k < kSegments; ++k) {
+        const double low = static_cast<double>(kMeterBottom) + k, x = kBarLeft + k * pitch;
+        const bool on = lit && !meterReadsSilence(level) && static_cast<double>(level) >= low + 0.5;
+        cairo_rectangle(cr, x + 0.5, y, pitch - 1.2, kBarHeight);
+        setColour(cr, segmentColour(low), on ? 1.0 : (lit ? 0.13 : 0.07));
+        cairo_fill(cr);
+    }
+    if (lit && !meterReadsSilence(level)) {
+        // A soft glow over the lit run.
+        cairo_rectangle(cr, kBarLeft, y - 2.0, scaleX(level) - kBarLeft, kBarHeight + 4.0);
+        setColour(cr, 0xffe9b0, 0.08);
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace
+
+void paintMeters(cairo_t* cr, const FaceText& text, const FaceState& face) {
+    const Rect& r = kMetersRect;
+    paintWell(cr, r.x, r.y, r.w, r.h, 6.0, kGlassColour);
+    const bool lit = face.power;
+
+    setColour(cr, kEngraving, lit ? 1.0 : 0.5);
+    text.draw(cr, "L", r.x + 12.0, kTopBarY + 11.5, 11.0, Align::Centre, true);
+    text.draw(cr, "R", r.x + 12.0, kBottomBarY + 11.5, 11.0, Align::Centre, true);
+    paintBar(cr, kTopBarY, face.level[0], lit);
+    paintBar(cr, kBottomBarY, face.level[1], lit);
+
+    // The scale between the bars: the red zone above 0 dB, ticks and figures.
+    const double zoneY = kTopBarY + kBarHeight + 4.0;
+    cairo_rectangle(cr, scaleX(0.0), zoneY, scaleX(kMeterTop) - scaleX(0.0), 3.0);
+    setColour(cr, 0xd8352a, lit ? 0.9 : 0.4);
+    cairo_fill(cr);
+    static constexpr int kMarks[] = {-40, -30, -20, -10, -5, 0, 5, 12};
+    char figure[16];
+    for (int db : kMarks) {
+        const double x = std::floor(scaleX(db)) + 0.5;
+        cairo_move_to(cr, x, zoneY);
+        cairo_line_to(cr, x, zoneY + 5.0);
+        cairo_move_to(cr, x, kBottomBarY - 9.0);
+        cairo_line_to(cr, x, kBottomBarY - 4.0);
+        setColour(cr, db > 0 ? 0xff6a55 : 0xd9d2c3, lit ? 0.9 : 0.4);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        std::snprintf(figure, sizeof figure, db > 0 ? "+%d" : "%d", db);
+        text.draw(cr, figure, x, zoneY + 16.0, 9.0, db == kMarks[0] ? Align::Left : (db == 12 ? Align::Right : Align::Centre),
+                  db == 0);
+    }
+    // The 0 dB mark runs through both bars to the scale, clear of the figures.
+    const double zero = std::floor(scaleX(0.0)) + 0.5;
+    cairo_move_to(cr, zero, kTopBarY - 3.0);
+    cairo_line_to(cr, zero, zoneY + 5.0);
+    cairo_move_to(cr, zero, kBottomBarY - 9.0);
+    cairo_line_to(cr, zero, kBottomBarY + kBarHeight + 3.0);
+    setColour(cr, 0xffffff, lit ? 0.7 : 0.25);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    setColour(cr, kEngraving, lit ? 0.8 : 0.4);
+    text.draw(cr, "dB", r.x + 12.0, zoneY + 16.0, 8.0, Align::Centre);
+}
+
+}  // namespace ferrowind::ui

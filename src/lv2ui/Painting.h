@@ -1,0 +1,57 @@
+// The painters of the face's parts. Each draws its part completely inside the
+// part's rectangle (FaceLayout.h), in logical pixels, over the panel's background.
+#pragma once
+
+#include <cairo.h>
+
+#include "lv2ui/FaceLayout.h"
+#include "lv2ui/FaceText.h"
+
+namespace ferrowind::ui {
+
+// The panel's finish behind every part; the same pixels whatever is clipped.
+void paintPanelBackground(cairo_t* cr);
+// The whole panel: background, edge and the rule between the two columns.
+void paintPanel(cairo_t* cr);
+
+void paintPlate(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintCounter(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintMeters(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintVolume(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintDrive(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face);
+
+// The transport, which a running tape redraws at every picture: the deck
+// without its moving parts is kept as an image for the fit and machine it was
+// drawn for, and each side's hub (the whole open reel) as an image for every
+// frame it has shown, so that a picture of running reels only copies images.
+class ReelsLayer {
+public:
+    ReelsLayer() = default;
+    ~ReelsLayer();
+    ReelsLayer(const ReelsLayer&) = delete;
+    ReelsLayer& operator=(const ReelsLayer&) = delete;
+
+    void paint(cairo_t* cr, const FaceFit& fit, const FaceState& face);
+
+private:
+    void rebuild(const FaceFit& fit, int machine);
+    void release();
+
+    cairo_surface_t* hub(int side, int frame);
+
+    cairo_surface_t* backdrop = nullptr;  // device pixels of the part's rectangle
+    // Device pixels around the spindle's pixel, by side and hub frame; drawn when first shown.
+    cairo_surface_t* hubs[2][kLastHubFrame + 1] = {};
+    int spriteHalf = 0;
+    FaceFit fitted;
+    int builtFor = -1;
+};
+
+// Colours the parts share.
+inline constexpr unsigned kEngraving = 0xb9b0a0;  // labels cut into the panel
+inline constexpr unsigned kAmber = 0xffb238;      // lit values and pointers
+inline constexpr unsigned kGlassColour = 0x0d0c0b;
+
+}  // namespace ferrowind::ui

@@ -1,0 +1,79 @@
+// The face's state: port values decoded and clamped as the engine encodes them,
+// and only the parts that look different marked for redrawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "lv2ui/FaceState.h"
+
+namespace ferrowind::ui {
+namespace {
+
+TEST(FaceState, PortValuesMarkOnlyThePartsTheyChange) {
+    struct Case {
+        std::uint32_t port;
+        float value;
+        unsigned parts;
+    };
+    const Case cases[] = {
+        {kHubLeftPort, 12.0f, kReelsPart},
+        {kHubLeftPort, 12.0f, 0u},  // the same frame again: nothing to draw
+        {kHubRightPort, 36.4f, kReelsPart},
+        {kLevelLeftPort, 0.0f, kMetersPart},
+        {kCounterTensPort, 2.0f, kCounterPart},
+        {kDrivePort, 6.0f, kDrivePart},
+        {kVolumePort, -3.0f, kVolumePart},
+        {kPowerPort, 0.0f, kPowerPart | kMetersPart},
+        {kTapePort, 2.0f, kAllParts},
+        {kTapePort, std::nanf(""), 0u},
+        {3u, 1.0f, 0u},   // an audio port
+        {15u, 1.0f, 0u},  // the latency port
+    };
+    FaceState face;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("port " + std::to_string(c.port) + " value " + std::to_string(c.value));
+        EXPECT_EQ(face.apply(c.port, c.value), c.parts);
+    }
+    EXPECT_EQ(face.hubFrame[1], 36);
+    EXPECT_EQ(face.digit[1], 2);
+    EXPECT_FALSE(face.power);
+    EXPECT_TRUE(face.reelMachine());
+}
+
+TEST(FaceState, ValuesOutsideAPortsRangeAreClamped) {
+    FaceState face;
+    face.apply(kDrivePort, 99.0f);
+    face.apply(kVolumePort, -99.0f);
+    face.apply(kTapePort, 7.0f);
+    face.apply(kLevelRightPort, 40.0f);
+    face.apply(kHubLeftPort, -5.0f);
+    face.apply(kCounterHundredsPort, 12.0f);
+    EXPECT_EQ(face.drive, kDriveFacts.maximum);
+    EXPECT_EQ(face.volume, kVolumeFacts.minimum);
+    EXPECT_EQ(face.machine, kMachineCount - 1);
+    EXPECT_EQ(face.level[1], kMeterTop);
+    EXPECT_EQ(face.hubFrame[0], 0);
+    EXPECT_EQ(face.digit[2], kLastCounterDigit);
+}
+
+TEST(FaceState, HubFramesTurnEachHubOverItsSymmetry) {
+    // Cassette hubs repeat every 60 degrees, open reels every 120, in 24 frames.
+    struct Case {
+        int frame;
+        double degrees;
+    };
+    const Case cases[] = {{0, 0.0}, {12, 30.0}, {23, 57.5}, {24, 0.0}, {36, 60.0}, {47, 115.0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(hubAngleDegrees(c.frame), c.degrees) << "frame " << c.frame;
+}
+
+TEST(FaceState, KnobValuesReadAsThePluginWritesThem) {
+    char text[32];
+    formatDecibels(6.0f, text, sizeof text);
+    EXPECT_STREQ(text, "+6.0 dB");
+    formatDecibels(-12.0f, text, sizeof text);
+    EXPECT_STREQ(text, "-12.0 dB");
+}
+
+}  // namespace
+}  // namespace ferrowind::ui

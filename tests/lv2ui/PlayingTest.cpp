@@ -1,0 +1,82 @@
+// Playing the face with a pointer: each gesture's writes to the host, as plain
+// port values within the ports' ranges.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lv2ui/Playing.h"
+
+namespace ferrowind::ui {
+namespace {
+
+struct Recorder final : ControlSink {
+    struct Write {
+        std::uint32_t port;
+        float value;
+    };
+    std::vector<Write> writes;
+    void write(std::uint32_t port, float value) override { writes.push_back({port, value}); }
+};
+
+struct PlayingTest : ::testing::Test {
+    FaceState face;
+    Recorder host;
+    Playing playing{face, host};
+    const double driveX = kDriveRect.centreX(), driveY = kDriveRect.y + 40.0;
+};
+
+TEST_F(PlayingTest, DraggingAKnobFollowsThePointerFinelyWithShift) {
+    playing.press(driveX, driveY, Button::Primary, false, 0);
+    playing.motion(driveX, driveY - 20.0, false);  // a tenth of the travel: a tenth of 30 dB
+    ASSERT_EQ(host.writes.size(), 1u);
+    EXPECT_EQ(host.writes[0].port, kDrivePort);
+    EXPECT_NEAR(host.writes[0].value, 3.0f, 1e-4f);
+    playing.motion(driveX, driveY - 40.0, true);  // with Shift, ten times finer
+    EXPECT_NEAR(host.writes.back().value, 3.3f, 1e-4f);
+    playing.motion(driveX, driveY - 4000.0, false);  // far past the top: the maximum, once
+    EXPECT_EQ(host.writes.back().value, kDriveFacts.maximum);
+    const std::size_t count = host.writes.size();
+    playing.motion(driveX, driveY - 4100.0, false);
+    EXPECT_EQ(host.writes.size(), count);
+    playing.release();
+    playing.motion(driveX, driveY + 100.0, false);  // released: the knob stays
+    EXPECT_EQ(host.writes.size(), count);
+}
+
+TEST_F(PlayingTest, WheelStepsAndDoubleClickReturnsToTheDefault) {
+    const double x = kVolumeRect.centreX(), y = kVolumeRect.centreY();
+    playing.press(x, y, Button::WheelUp, false, 0);
+    playing.press(x, y, Button::WheelDown, true, 10);
+    ASSERT_EQ(host.writes.size(), 2u);
+    EXPECT_EQ(host.writes[0].port, kVolumePort);
+    EXPECT_FLOAT_EQ(host.writes[0].value, 1.0f);
+    EXPECT_FLOAT_EQ(host.writes[1].value, 0.9f);
+    playing.press(x, y, Button::Primary, false, 1000);
+    playing.release();
+    playing.press(x, y, Button::Primary, false, 1000 + Playing::kDoubleClickMs + 1);  // too slow: no double-click
+    playing.release();
+    EXPECT_EQ(host.writes.size(), 2u);
+    playing.press(x, y, Button::Primary, false, 1000 + Playing::kDoubleClickMs + 100);
+    ASSERT_EQ(host.writes.size(), 3u);
+    EXPECT_EQ(host.writes[2].value, kVolumeFacts.defaultValue);
+}
+
+TEST_F(PlayingTest, SelectorTakesANameOrTheWheelAndTheSwitchToggles) {
+    const Rect reel = selectorRow(2);
+    playing.press(reel.x + 60.0, reel.centreY(), Button::Primary, false, 0);
+    playing.press(reel.x + 60.0, reel.centreY(), Button::Primary, false, 500);  // already chosen
+    playing.press(reel.x + 60.0, reel.centreY(), Button::WheelUp, false, 900);
+    playing.press(kPowerRect.centreX(), kPowerRect.centreY(), Button::Primary, false, 1000);
+    playing.press(kPowerRect.centreX(), kPowerRect.centreY(), Button::Primary, false, 2000);
+    playing.press(5.0, 5.0, Button::Primary, false, 3000);  // the panel: nothing
+    ASSERT_EQ(host.writes.size(), 4u);
+    EXPECT_EQ(host.writes[0].port, kTapePort);
+    EXPECT_EQ(host.writes[0].value, 2.0f);
+    EXPECT_EQ(host.writes[1].value, 1.0f);
+    EXPECT_EQ(host.writes[2].port, kPowerPort);
+    EXPECT_EQ(host.writes[2].value, 0.0f);
+    EXPECT_EQ(host.writes[3].value, 1.0f);
+}
+
+}  // namespace
+}  // namespace ferrowind::ui
