@@ -183,7 +183,6 @@ constexpr bool holdsTogether() {
     for (const PublishedParameter& p : kPublishedParameters) {
         if (!isPortSymbol(p.id) || p.output != isDisplay(p.kind)) return false;
         if (!(p.minimum < p.maximum) || p.defaultValue < p.minimum || p.defaultValue > p.maximum) return false;
-        if ((p.kind == PublishedKind::Choice) != (p.choices != nullptr)) return false;
         if (countsWholeNumbers(p.kind) && p.minimum != 0.0f) return false;
         if (p.designation == Designation::Enable) ++enables;
     }

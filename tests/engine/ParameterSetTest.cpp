@@ -82,6 +82,9 @@ TEST(FerrowindParameters, RegistryAndTextsFollowThePublishedTable) {
         EXPECT_EQ(p.id, published.id);
         EXPECT_EQ(p.name, published.name);
         EXPECT_EQ(p.unit, published.unit);
+        // Only a choice names its positions (a check the compiler cannot make on
+        // addresses in every build, the sanitizers' among them).
+        EXPECT_EQ(published.kind == PublishedKind::Choice, published.choices != nullptr);
         if (countsWholeNumbers(published.kind)) {
             // Every whole number, stored as the engine encodes it, reads back as itself.
             for (std::int32_t n = 0; static_cast<float>(n) <= published.maximum; ++n) {
