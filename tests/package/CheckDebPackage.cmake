@@ -62,15 +62,13 @@ set(documents
   usr/share/doc/ferrowind/copyright
   usr/share/doc/ferrowind/changelog.gz
   usr/share/doc/ferrowind/measurements/report.md
-  usr/share/doc/ferrowind/measurements/response.png)
+  usr/share/doc/ferrowind/measurements/response.png
+  usr/share/doc/ferrowind/face.png)
 set(lv2_bundle usr/lib/lv2/ferrowind.lv2)
 if(REQUIRE_LV2 OR IS_DIRECTORY "${WORK}/${lv2_bundle}")
   list(APPEND binaries ${lv2_bundle}/ferrowind.so)
   list(APPEND documents ${lv2_bundle}/manifest.ttl ${lv2_bundle}/ferrowind.ttl)
-endif()
-# The bundle's X11 interface, where the package's build has it; dpkg-shlibdeps
-# then finds libcairo and libX11 in it.
-if(EXISTS "${WORK}/${lv2_bundle}/ferrowind_ui.so")
+  # The bundle's X11 interface; dpkg-shlibdeps finds libcairo and libX11 in it.
   list(APPEND binaries ${lv2_bundle}/ferrowind_ui.so)
   list(APPEND documents ${lv2_bundle}/ferrowind_ui.ttl)
   foreach(library libcairo2 libx11-6)
