@@ -76,12 +76,23 @@ std::int32_t Plugin::getParameterProperties(std::int32_t index, VstParameterProp
     copyLabel(properties->shortLabel, sizeof properties->shortLabel, p.name);
     switch (p.kind) {
         case ParameterKind::Integer:
-        case ParameterKind::Choice:
             properties->flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
             properties->minInteger = truncateToInt32(p.minValue);
             properties->maxInteger = truncateToInt32(p.maxValue);
             properties->stepInteger = 1;
             properties->largeStepInteger = 1;
+            break;
+        case ParameterKind::Choice:
+            // One step per choice in the normalised value the host sends. Hosts
+            // such as Ardour take integer min/max as the control's own range yet
+            // send its value to setParameter unscaled, so choices say no integers.
+            if (p.choices.size() >= 2) {
+                const float step = 1.0f / static_cast<float>(p.choices.size() - 1);
+                properties->flags = kVstParameterUsesFloatStep;
+                properties->stepFloat = step;
+                properties->smallStepFloat = step;
+                properties->largeStepFloat = step;
+            }
             break;
         case ParameterKind::Toggle:
             properties->flags = kVstParameterIsSwitch;

@@ -94,7 +94,8 @@ void Lv2Instance::run(std::uint32_t frames) {
 }
 
 // Applies the control ports whose values changed since they were last applied,
-// through the registry's mappings (which clamp). A value that is not finite is
+// read as LV2 reads toggles and enumerations, through the registry's mappings
+// (which clamp). A value that is not finite is
 // ignored and the last good one stays. Returns whether anything was applied.
 bool Lv2Instance::applyControls() {
     bool any = false;
@@ -105,7 +106,7 @@ bool Lv2Instance::applyControls() {
         float& last = applied[static_cast<std::size_t>(i)];
         if (!std::isfinite(value) || value == last) continue;
         last = value;
-        engine->setParameterPlain(i, value);
+        engine->setParameterPlain(i, controlPortPlain(engine->parameter(i), value));
         any = true;
     }
     return any;

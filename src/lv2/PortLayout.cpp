@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Ferrowind.h"
+#include "framework/ParameterMath.h"
 
 namespace ferrowind::lv2 {
 
@@ -26,6 +27,20 @@ float lastWholeNumber(std::int32_t index) {
 }  // namespace
 
 bool isWholeNumberDisplay(std::int32_t index) { return lastWholeNumber(index) > 0.0f; }
+
+float controlPortPlain(const kesto::Parameter& parameter, float portValue) {
+    switch (parameter.kind) {
+        case kesto::ParameterKind::Toggle:
+            return portValue > 0.0f ? 1.0f : 0.0f;
+        case kesto::ParameterKind::Choice:
+            if (parameter.choices.empty()) return 0.0f;
+            return static_cast<float>(kesto::nearestChoiceIndex(portValue, parameter.choices.size()));
+        case kesto::ParameterKind::Integer:
+        case kesto::ParameterKind::Continuous:
+            break;
+    }
+    return portValue;
+}
 
 float displayPortValue(const kesto::Parameter& parameter, std::int32_t index, float normalised) {
     const float last = lastWholeNumber(index);

@@ -50,6 +50,12 @@ inline std::uint32_t parameterPort(std::int32_t index) {
 // The engine writes the display parameters and reads the others.
 inline bool isOutputParameter(std::int32_t index) { return index >= kLevelLeft; }
 
+// The plain value an input port's value stands for, as LV2 reads its port
+// properties: a toggle is on above 0 and off at 0 or below, a choice (an integer
+// enumeration) takes the nearest step, halves away from zero, within its range.
+// Other values pass as they are; the registry's mapping clamps them.
+float controlPortPlain(const kesto::Parameter& parameter, float portValue);
+
 // The plain value an output port shows for a display parameter's stored value:
 // the meters in dB as the registry maps them, hub frames and counter digits as
 // the whole numbers the engine encoded (see Ferrowind.h).

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "lv2/atom/util.h"
+#include "lv2/AtomWalk.h"
 
 namespace ferrowind::lv2 {
 
 namespace {
 
-// A number atom of any of the four numeric types, as a double.
+// A number atom of any of the four numeric types, as a double. The atom's
+// body has been checked to lie within its size.
 bool readNumber(const LV2_Atom& atom, const Urids& urids, double& out) {
     const void* body = &atom + 1;
     if (atom.type == urids.atomInt && atom.size >= sizeof(std::int32_t)) {
@@ -40,23 +41,23 @@ void TransportClock::reset(double sampleRate) {
 
 void TransportClock::readSequence(const LV2_Atom_Sequence* sequence, const Urids& urids) {
     if (sequence == nullptr || urids.timePosition == 0) return;
-    LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
-        const LV2_Atom& atom = event->body;
-        if (atom.type != urids.atomObject && atom.type != urids.atomBlank) continue;
-        if (atom.size < sizeof(LV2_Atom_Object_Body)) continue;
-        const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&atom);
-        if (object->body.otype != urids.timePosition) continue;
-        readPosition(&object->body, atom.size, urids);
-        move(-static_cast<double>(event->time.frames));
-    }
+    forEachEvent(*sequence, [&](const LV2_Atom_Event& event) {
+        const LV2_Atom& atom = event.body;
+        if (atom.type != urids.atomObject && atom.type != urids.atomBlank) return;
+        if (atom.size < sizeof(LV2_Atom_Object_Body)) return;
+        const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
+        if (object.body.otype != urids.timePosition) return;
+        readPosition(object.body, atom.size, urids);
+        move(-static_cast<double>(event.time.frames));
+    });
 }
 
-void TransportClock::readPosition(const LV2_Atom_Object_Body* body, std::uint32_t size, const Urids& urids) {
+void TransportClock::readPosition(const LV2_Atom_Object_Body& body, std::uint32_t size, const Urids& urids) {
     double frame = NAN, bar = NAN, barBeat = NAN, beatsPerBar = NAN, beatUnit = NAN, tempo = NAN;
-    LV2_ATOM_OBJECT_BODY_FOREACH(body, size, property) {
+    forEachProperty(body, size, [&](const LV2_Atom_Property_Body& property) {
         double value = 0.0;
-        if (!readNumber(property->value, urids, value)) continue;
-        const LV2_URID key = property->key;
+        if (!readNumber(property.value, urids, value)) return;
+        const LV2_URID key = property.key;
         if (key == urids.timeFrame) frame = value;
         else if (key == urids.timeSpeed) speed = value;
         else if (key == urids.timeBar) bar = value;
@@ -64,7 +65,7 @@ void TransportClock::readPosition(const LV2_Atom_Object_Body* body, std::uint32_
         else if (key == urids.timeBeatsPerBar) beatsPerBar = value;
         else if (key == urids.timeBeatUnit) beatUnit = value;
         else if (key == urids.timeBeatsPerMinute) tempo = value;
-    }
+    });
     known = true;
     if (speed != 0.0) {
         info.flags |= kVstTransportPlaying;

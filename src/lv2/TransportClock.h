@@ -20,7 +20,8 @@ public:
     // Forgets every position; the rate turns beats per minute into quarter notes per frame.
     void reset(double sampleRate);
 
-    // Reads every time:Position of a block's event sequence. A position stamped
+    // Reads every time:Position of a block's event sequence, within the sizes
+    // the sequence declares (see AtomWalk.h). A position stamped
     // `offset` frames into the block is wound back to the block's start, so the
     // block sees where the transport stood when it began.
     void readSequence(const LV2_Atom_Sequence* sequence, const Urids& urids);
@@ -33,7 +34,7 @@ public:
     void advance(std::uint32_t frames) { move(static_cast<double>(frames)); }
 
 private:
-    void readPosition(const LV2_Atom_Object_Body* body, std::uint32_t size, const Urids& urids);
+    void readPosition(const LV2_Atom_Object_Body& body, std::uint32_t size, const Urids& urids);
     void move(double frames);
     void updateBarStart();
 

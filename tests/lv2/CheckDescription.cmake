@@ -2,7 +2,7 @@
 #   cmake -DCHECK=validate|lv2info -DBUNDLE=<ferrowind.lv2> -DTOOL=<sord_validate or lv2info>
 #         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] -P CheckDescription.cmake
 # validate: sord_validate finds no error in the bundle's files checked together
-#           with every schema that lv2-dev installs.
+#           with the schema bundles that lv2-dev installs, and only those.
 # lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the factory presets; and (through sordi, since
@@ -12,9 +12,16 @@ cmake_minimum_required(VERSION 3.20)
 set(uri urn:quenmoor:ferrowind)
 
 if(CHECK STREQUAL "validate")
-  file(GLOB schemas "${SCHEMAS}/*.lv2/*.ttl")
-  if(NOT schemas)
-    message(FATAL_ERROR "no LV2 schemas under ${SCHEMAS}")
+  # Only LV2's own schema bundles, as lv2-dev installs them: other plug-ins'
+  # bundles installed beside them are no part of the check, nor their errors.
+  set(schemas "")
+  foreach(name atom buf-size core data-access dynmanifest event instance-access log midi morph options parameters
+               patch port-groups port-props presets resize-port schemas state time ui units uri-map urid worker)
+    file(GLOB files "${SCHEMAS}/${name}.lv2/*.ttl")
+    list(APPEND schemas ${files})
+  endforeach()
+  if(NOT EXISTS "${SCHEMAS}/core.lv2/lv2core.ttl" OR NOT EXISTS "${SCHEMAS}/schemas.lv2")
+    message(FATAL_ERROR "no LV2 schemas under ${SCHEMAS} (lv2-dev installs them)")
   endif()
   execute_process(COMMAND "${TOOL}" "${BUNDLE}/manifest.ttl" "${BUNDLE}/ferrowind.ttl" "${BUNDLE}/presets.ttl" ${schemas}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

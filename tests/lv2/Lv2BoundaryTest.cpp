@@ -98,7 +98,7 @@ TEST(Lv2ControlPorts, MapPlainValuesThroughTheRegistryAndClampThem) {
         {ferrowind::kDrive, 6.0f, 18.0f / 30.0f},  {ferrowind::kDrive, -12.0f, 0.0f},
         {ferrowind::kTape, 0.0f, 0.0f},            {ferrowind::kTape, 2.0f, 1.0f},
         {ferrowind::kTape, 7.0f, 1.0f},            {ferrowind::kTape, -3.0f, 0.0f},
-        {ferrowind::kPower, 0.0f, 0.0f},           {ferrowind::kPower, 0.3f, 0.0f},
+        {ferrowind::kPower, 0.0f, 0.0f},           {ferrowind::kPower, 0.3f, 1.0f},
         {ferrowind::kPower, 1.0f, 1.0f},
     };
     for (const PortCase& c : cases) {
