@@ -294,3 +294,33 @@ lv2_scripts = {
 }
 for name, data in lv2_scripts.items():
     write("lv2", name, data)
+
+
+# ---- lv2 regressions: time sequences that were read past their sizes ----
+# A Position cut to speed 1 and 120 beats per minute: a 56-byte object in a
+# 72-byte event. Each case runs the sequence in an activated instance.
+def float_property(key, value, value_size=4):
+    return struct.pack("<IIII", U[key], 0, value_size, U["Float"]) + struct.pack("<fI", value, 0)
+
+
+def position_event(object_size=56, bpm_value_size=4):
+    head = struct.pack("<qIIII", 0, object_size, U["Object"], 0, U["Position"])
+    return head + float_property("speed", 1.0) + float_property("beatsPerMinute", 120.0, bpm_value_size)
+
+
+def regression(body):
+    return lv2_setup(0) + LV2_ACTIVATE + lv2_run(256, body=sequence_body([body])) + lv2_run(256)
+
+
+regressions = {
+    "property-value-size-fffffff0": regression(position_event(bpm_value_size=0xFFFFFFF0)),
+    "event-body-size-fffffff0": regression(position_event(object_size=0xFFFFFFF0)),
+    "event-body-size-ffffffff": regression(position_event(object_size=0xFFFFFFFF)),
+    "event-body-size-4096": regression(position_event(object_size=4096)),
+    "ends-8-bytes-into-an-event-header": regression(position_event() + struct.pack("<q", 0)),
+}
+folder = os.path.join(HERE, "regressions", "lv2")
+os.makedirs(folder, exist_ok=True)
+for name, data in regressions.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
