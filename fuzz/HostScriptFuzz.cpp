@@ -24,6 +24,10 @@ constexpr std::int64_t kFramesPerInput = 16384;
 // skipped. Each makes the next block prepare the engine anew, the costliest
 // request a host has, and two already reach preparing a running engine again.
 constexpr int kChangesPerInput = 2;
+// Switchings on one input may make (each resets the engine, which clears its
+// rings), and steps in all.
+constexpr int kActivationsPerInput = 4;
+constexpr int kStepsPerInput = 200;
 
 constexpr float kRates[] = {8000.0f, 11025.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f,
                             96000.0f, 176400.0f, 192000.0f, 384000.0f, 0.0f, -44100.0f, 1000.0f,
@@ -49,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<float> left, right;
     std::int64_t frames = 0;
     int changes = 0;
-    while (!in.empty()) {
+    int activations = 0;
+    for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 10) {
             case 0: {
                 const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
@@ -74,7 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (++changes <= kChangesPerInput) instance.dispatch(effSetBlockSize, 0, length, nullptr, 0.0f);
                 break;
             }
-            case 4: instance.dispatch(effMainsChanged, 0, in.byte() & 1, nullptr, 0.0f); break;
+            case 4: {
+                const VstIntPtr on = in.byte() & 1;
+                if (on == 0 || ++activations <= kActivationsPerInput)
+                    instance.dispatch(effMainsChanged, 0, on, nullptr, 0.0f);
+                break;
+            }
             case 5:
             case 6:
             case 7: {

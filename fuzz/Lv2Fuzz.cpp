@@ -71,8 +71,12 @@ constexpr double kRates[] = {44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 8000.
 constexpr float kValues[] = {0.0f, 1.0f, 2.0f, 0.5f, 1.5f, 0.49f, -24.0f, 12.0f, 18.0f, -12.0f, -1.0f, 3.0f,
                              1e-40f, std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity()};
-// Frames one input may run in all, so that every input takes well under a millisecond.
-constexpr std::uint32_t kFramesPerInput = 16384;
+// Frames one input may run in all, activations it may make (each resets the
+// engine, which clears its rings; later ones are skipped) and steps in all, so
+// that inputs run a few thousand a second.
+constexpr std::uint32_t kFramesPerInput = 8192;
+constexpr int kActivationsPerInput = 4;
+constexpr int kStepsPerInput = 200;
 constexpr std::uint32_t kLongestRun = 8192;
 constexpr std::uint32_t kLongestSequenceBody = 4096;
 
@@ -253,7 +257,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::SignalCheck signal;
     std::vector<float> left, right, inLeft, inRight, outLeft, outRight;
     std::uint32_t frames = 0;
-    while (!in.empty()) {
+    int activations = 0;
+    for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 8) {
             case 0:
             case 1: {
@@ -262,7 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 controls[which % ferrowind::kLevelLeft] = value;
                 break;
             }
-            case 2: host.activate(); break;
+            case 2:
+                if (++activations <= kActivationsPerInput) host.activate();
+                break;
             case 3: host.deactivate(); break;
             default: {
                 const std::uint8_t shape = in.byte();

@@ -289,7 +289,7 @@ lv2_scripts = {
     + lv2_raw_control(1, -3.4e38) + lv2_run(300, in_place=True),
     "no-map-no-options": lv2_setup(2, offer_map=False) + lv2_run(700, body=sequence_body([event(0, playing[0])])),
     "odd-rates-and-lengths": lv2_setup(9, max_block=-1, nominal=0) + LV2_ACTIVATE + lv2_run(0) + lv2_run(1)
-    + LV2_DEACTIVATE + LV2_ACTIVATE + lv2_run(8192, kind=3) + lv2_run(5, kind=8),
+    + LV2_DEACTIVATE + LV2_ACTIVATE + lv2_run(8000, kind=3) + lv2_run(5, kind=8),
     "run-before-activate": lv2_setup(7) + lv2_run(64) + LV2_ACTIVATE + lv2_run(64) + LV2_DEACTIVATE + lv2_run(64),
 }
 for name, data in lv2_scripts.items():
