@@ -127,7 +127,7 @@ void call(fuzz::Instance& instance, std::int32_t opcode, std::int32_t index, Vst
 
 // Frames one input may process in all: the calls are what this target is about,
 // and audio is its costliest part.
-constexpr std::size_t kFramesPerInput = 4096;
+constexpr std::size_t kFramesPerInput = 1024;
 
 std::int32_t index(FuzzBytes& in) {
     const std::uint8_t b = in.byte();

@@ -88,6 +88,9 @@ struct Setup {
     std::optional<std::int32_t> nominalBlockLength;
 };
 
+// A flags byte (1: urid:map; 2: bufsz:maxBlockLength, 4: bufsz:nominalBlockLength,
+// 8: their values follow as int32, else 512 and 256), then a rate byte (below
+// 224 an entry of kRates, else a double follows).
 Setup readSetup(FuzzBytes& in) {
     Setup setup;
     const std::uint8_t flags = in.byte();
