@@ -43,6 +43,8 @@ void fail(const char* what) {
 Instance& Instance::renewed(bool withHost) {
     static Instance instance;
     instance.engine().renew();
+    instance.changes = 0;
+    instance.activations = 0;
     instance.engine().engine.hostCallback = withHost ? &hostCallback : nullptr;
     return instance;
 }
@@ -87,7 +89,9 @@ VstIntPtr Instance::dispatch(std::int32_t opcode, std::int32_t index, VstIntPtr 
         reopen();
         return 0;
     }
+    if ((opcode == effSetSampleRate || opcode == effSetBlockSize) && ++changes > kChangesPerInput) return 0;
     const bool activation = opcode == effMainsChanged && value != 0;
+    if (activation && ++activations > kActivationsPerInput) return 0;
     if (activation) beforePreparing(engine().forActivation());
     const VstIntPtr answer = effect()->dispatcher(effect(), opcode, index, value, ptr, opt);
     if (activation) engine().afterPreparing();

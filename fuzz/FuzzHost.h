@@ -26,6 +26,11 @@ inline void check(bool condition, const char* what) {
 // to prepare the engine for a rate and block size another engine of the run is
 // already prepared for, the input carries on in that one. effect() may
 // therefore change at any block or activation.
+//
+// An input may change the rate or the block size twice and switch the plug-in
+// on four times; later such requests are not passed on. Each makes the engine
+// prepare or reset anew, which clears rings of up to millions of samples: the
+// costliest requests a host has, and a few already reach every state they lead to.
 class Instance {
 public:
     // withHost false: the instance behaves as one made with a null host callback.
@@ -43,6 +48,8 @@ public:
 private:
     // Engines kept, each prepared for other values.
     static constexpr std::size_t kSlots = 16;
+    static constexpr int kChangesPerInput = 2;
+    static constexpr int kActivationsPerInput = 4;
     struct Slot {
         AEffect* record = nullptr;
         std::optional<ReusedEngine> engine;
@@ -58,6 +65,8 @@ private:
     std::vector<Slot> slots;
     std::size_t current = 0;
     std::uint64_t uses = 0;
+    int changes = 0;
+    int activations = 0;
 };
 
 // Stereo input and output of one processReplacing call, with the check that

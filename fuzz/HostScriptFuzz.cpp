@@ -20,13 +20,8 @@ constexpr std::int32_t kLongestBlock = 8192;
 // Bounds the audio of one input, so that inputs run a few thousand a second;
 // enough for the engine to fall asleep at low rates.
 constexpr std::int64_t kFramesPerInput = 16384;
-// Rate and block-size changes one input may make; later ones are read and
-// skipped. Each makes the next block prepare the engine anew, the costliest
-// request a host has, and two already reach preparing a running engine again.
-constexpr int kChangesPerInput = 2;
-// Switchings on one input may make (each resets the engine, which clears its
-// rings), and steps in all.
-constexpr int kActivationsPerInput = 4;
+// Steps one input may take (fuzz::Instance also bounds its rate, block-size and
+// activation requests).
 constexpr int kStepsPerInput = 200;
 
 constexpr float kRates[] = {8000.0f, 11025.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f,
@@ -52,8 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::SignalCheck signal;
     std::vector<float> left, right;
     std::int64_t frames = 0;
-    int changes = 0;
-    int activations = 0;
     for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 10) {
             case 0: {
@@ -71,20 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 2: {
                 const float rate = in.byte() < 220 ? pick(kRates, in) : in.value<float>();
-                if (++changes <= kChangesPerInput) instance.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+                instance.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
                 break;
             }
             case 3: {
                 const std::int32_t length = in.byte() < 220 ? pick(kBlockSizes, in) : in.value<std::int32_t>();
-                if (++changes <= kChangesPerInput) instance.dispatch(effSetBlockSize, 0, length, nullptr, 0.0f);
+                instance.dispatch(effSetBlockSize, 0, length, nullptr, 0.0f);
                 break;
             }
-            case 4: {
-                const VstIntPtr on = in.byte() & 1;
-                if (on == 0 || ++activations <= kActivationsPerInput)
-                    instance.dispatch(effMainsChanged, 0, on, nullptr, 0.0f);
-                break;
-            }
+            case 4: instance.dispatch(effMainsChanged, 0, in.byte() & 1, nullptr, 0.0f); break;
             case 5:
             case 6:
             case 7: {
