@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "Digest.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 #include "FuzzSignal.h"
 
 namespace {
 
+using fuzz::Digest;
 using fuzz::FuzzBytes;
 
 // Text answers: the limit the dispatcher promises plus the terminating NUL.
@@ -38,22 +40,20 @@ std::vector<char> text(FuzzBytes& in) {
     return result;
 }
 
-// Calls one opcode with a pointer the host contract allows for it.
+// Calls one opcode with a pointer the host contract allows for it, and records
+// the answer.
 void call(fuzz::Instance& instance, std::int32_t opcode, std::int32_t index, VstIntPtr value, float opt,
           bool nullPointer, FuzzBytes& in) {
-    if (opcode == effClose) {
-        instance.reopen();
-        return;
-    }
     if (nullPointer) {
-        instance.dispatch(opcode, index, value, nullptr, opt);
+        Digest::record(instance.dispatch(opcode, index, value, nullptr, opt));
         return;
     }
     if (const std::size_t size = textBufferSize(opcode)) {
         // Exactly the promised size on the heap, so a longer write is caught.
         std::unique_ptr<char[]> buffer(new char[size]);
         std::memset(buffer.get(), 'x', size);
-        instance.dispatch(opcode, index, value, buffer.get(), opt);
+        Digest::record(instance.dispatch(opcode, index, value, buffer.get(), opt));
+        Digest::record(buffer.get(), size);
         return;
     }
     switch (opcode) {
@@ -65,13 +65,14 @@ void call(fuzz::Instance& instance, std::int32_t opcode, std::int32_t index, Vst
             // The host copies the chunk: every byte must be readable.
             std::vector<std::uint8_t> copy(static_cast<std::size_t>(size));
             if (size > 0) std::memcpy(copy.data(), chunk, copy.size());
+            Digest::record(copy.data(), copy.size());
             return;
         }
         case effSetChunk: {
             std::size_t length = 0;
             const std::uint8_t* bytes = in.take(in.value<std::uint16_t>() % 1024u, length);
             std::vector<std::uint8_t> chunk(bytes, bytes + length);
-            instance.dispatch(opcode, index, static_cast<VstIntPtr>(chunk.size()), chunk.data(), opt);
+            Digest::record(instance.dispatch(opcode, index, static_cast<VstIntPtr>(chunk.size()), chunk.data(), opt));
             return;
         }
         case effProcessEvents: {
@@ -91,35 +92,42 @@ void call(fuzz::Instance& instance, std::int32_t opcode, std::int32_t index, Vst
             auto* header = reinterpret_cast<VstEvents*>(list.data());
             header->numEvents = count;
             std::memcpy(header->events, pointers.data(), pointers.size() * sizeof(VstEvent*));
-            instance.dispatch(opcode, index, value, header, opt);
+            Digest::record(instance.dispatch(opcode, index, value, header, opt));
             return;
         }
         case effString2Parameter:
         case effCanDo: {
             std::vector<char> t = text(in);
-            instance.dispatch(opcode, index, value, t.data(), opt);
+            Digest::record(instance.dispatch(opcode, index, value, t.data(), opt));
             return;
         }
         case effGetInputProperties:
         case effGetOutputProperties: {
             auto pin = std::make_unique<VstPinProperties>();
-            instance.dispatch(opcode, index, value, pin.get(), opt);
+            Digest::record(instance.dispatch(opcode, index, value, pin.get(), opt));
+            Digest::record(*pin);
             return;
         }
         case effGetParameterProperties: {
             auto properties = std::make_unique<VstParameterProperties>();
-            instance.dispatch(opcode, index, value, properties.get(), opt);
+            Digest::record(instance.dispatch(opcode, index, value, properties.get(), opt));
+            Digest::record(*properties);
             return;
         }
         default: {
             // Opcodes the plug-in does not answer get a zeroed scratch record, as
             // hosts pass for the editor and speaker requests.
             std::vector<unsigned char> scratch(256, 0);
-            instance.dispatch(opcode, index, value, scratch.data(), opt);
+            Digest::record(instance.dispatch(opcode, index, value, scratch.data(), opt));
+            Digest::record(scratch.data(), scratch.size());
             return;
         }
     }
 }
+
+// Frames one input may process in all: the calls are what this target is about,
+// and audio is its costliest part.
+constexpr std::size_t kFramesPerInput = 1024;
 
 std::int32_t index(FuzzBytes& in) {
     const std::uint8_t b = in.byte();
@@ -130,17 +138,22 @@ std::int32_t index(FuzzBytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzBytes in(data, size);
-    fuzz::Instance instance(in.byte() % 8 != 0);
+    fuzz::Instance& instance = fuzz::Instance::renewed(in.byte() % 8 != 0);
     fuzz::SignalCheck signal;
     std::vector<float> left, right;
     int calls = 0;
+    std::size_t frames = 0;
     while (!in.empty() && ++calls < 200) {
         const std::uint8_t selector = in.byte();
         if (selector >= 0xF0) {
             // Now and then a short block, so that the calls meet a running engine.
-            fillSignal(static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count)),
-                       in.byte(), 1 + in.value<std::uint16_t>() % 1024u, left, right);
-            signal.process(instance.effect(), left, right, selector & 1);
+            const auto kind = static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count));
+            const std::uint8_t seed = in.byte();
+            const std::size_t n = 1 + in.value<std::uint16_t>() % 1024u;
+            if (frames + n > kFramesPerInput) break;
+            frames += n;
+            fillSignal(kind, seed, n, left, right);
+            signal.process(instance, left, right, selector & 1);
             continue;
         }
         const std::int32_t opcode = selector < 200 ? selector % 81 : in.value<std::int32_t>();

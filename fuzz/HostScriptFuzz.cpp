@@ -1,6 +1,6 @@
 // Fuzz target: a host script. Parameter sets, chunk loads, sample-rate and
 // block-size changes, activation and processReplacing of arbitrary lengths
-// (up to 70000 frames) with hostile signals, in any order, through the effect
+// (up to 8192 frames) with hostile signals, in any order, through the effect
 // record. Output must stay finite except where the dry path passes a
 // non-finite input through.
 #include <cmath>
@@ -9,15 +9,20 @@
 #include <limits>
 #include <vector>
 
+#include "Digest.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 #include "FuzzSignal.h"
 
 namespace {
 
-constexpr std::int32_t kLongestBlock = 70000;
-// Bounds the audio of one input, so that every input runs in well under a second.
-constexpr std::int64_t kFramesPerInput = 400000;
+constexpr std::int32_t kLongestBlock = 8192;
+// Bounds the audio of one input, so that inputs run a few thousand a second;
+// enough for the engine to fall asleep at low rates.
+constexpr std::int64_t kFramesPerInput = 16384;
+// Steps one input may take (fuzz::Instance also bounds its rate, block-size and
+// activation requests).
+constexpr int kStepsPerInput = 200;
 
 constexpr float kRates[] = {8000.0f, 11025.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f,
                             96000.0f, 176400.0f, 192000.0f, 384000.0f, 0.0f, -44100.0f, 1000.0f,
@@ -38,17 +43,16 @@ T pick(const T (&table)[N], fuzz::FuzzBytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzBytes in(data, size);
-    fuzz::Instance instance(in.byte() % 4 != 0);
-    AEffect* effect = instance.effect();
+    fuzz::Instance& instance = fuzz::Instance::renewed(in.byte() % 4 != 0);
     fuzz::SignalCheck signal;
     std::vector<float> left, right;
     std::int64_t frames = 0;
-    while (!in.empty()) {
+    for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 10) {
             case 0: {
                 const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
                 const float value = in.byte() < 200 ? pick(kValues, in) : in.value<float>();
-                effect->setParameter(effect, index, value);
+                instance.effect()->setParameter(instance.effect(), index, value);
                 break;
             }
             case 1: {
@@ -58,14 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 instance.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
                 break;
             }
-            case 2:
-                instance.dispatch(effSetSampleRate, 0, 0, nullptr,
-                                  in.byte() < 220 ? pick(kRates, in) : in.value<float>());
+            case 2: {
+                const float rate = in.byte() < 220 ? pick(kRates, in) : in.value<float>();
+                instance.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
                 break;
-            case 3:
-                instance.dispatch(effSetBlockSize, 0,
-                                  in.byte() < 220 ? pick(kBlockSizes, in) : in.value<std::int32_t>(), nullptr, 0.0f);
+            }
+            case 3: {
+                const std::int32_t length = in.byte() < 220 ? pick(kBlockSizes, in) : in.value<std::int32_t>();
+                instance.dispatch(effSetBlockSize, 0, length, nullptr, 0.0f);
                 break;
+            }
             case 4: instance.dispatch(effMainsChanged, 0, in.byte() & 1, nullptr, 0.0f); break;
             case 5:
             case 6:
@@ -77,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 frames += n;
                 const auto kind = static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count));
                 fuzz::fillSignal(kind, in.byte(), static_cast<std::size_t>(n), left, right);
-                signal.process(effect, left, right, shape & 1);
+                signal.process(instance, left, right, shape & 1);
                 break;
             }
             case 8: {
@@ -85,14 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const VstIntPtr bytes = instance.dispatch(effGetChunk, 0, 0, &chunk, 0.0f);
                 std::vector<std::uint8_t> copy(static_cast<std::size_t>(bytes));
                 if (bytes > 0) std::memcpy(copy.data(), chunk, copy.size());
+                fuzz::Digest::record(copy.data(), copy.size());
                 break;
             }
             case 9: {
                 const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
-                char display[kVstMaxParamStrLen + 1];
+                char display[kVstMaxParamStrLen + 1] = {};
                 instance.dispatch(effGetParamDisplay, index, 0, display, 0.0f);
-                const float value = effect->getParameter(effect, index);
+                const float value = instance.effect()->getParameter(instance.effect(), index);
                 fuzz::check(value >= 0.0f && value <= 1.0f, "parameter value outside [0, 1]");
+                fuzz::Digest::record(value);
+                fuzz::Digest::record(display);
                 break;
             }
         }

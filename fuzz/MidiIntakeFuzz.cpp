@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Digest.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 #include "framework/Plugin.h"
@@ -21,8 +22,11 @@ public:
     }
     void process(const kesto::ProcessContext& context) override {
         fuzz::check(context.numEvents >= 0 && context.numEvents <= kesto::kMaxMidiEvents, "event count");
+        fuzz::Digest::record(context.numEvents);
         for (std::int32_t i = 0; i < context.numEvents; ++i) {
             const kesto::MidiEvent& e = context.events[i];
+            fuzz::Digest::record(e.sampleOffset);
+            fuzz::Digest::record(e.data);
             fuzz::check(e.sampleOffset >= 0 && e.sampleOffset < context.numSamples, "event outside the block");
             fuzz::check(i == 0 || context.events[i - 1].sampleOffset <= e.sampleOffset, "events out of order");
             fuzz::check(e.size >= 1 && e.size <= 3, "event size");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Digest.h"
 #include "FuzzHost.h"
 #include "framework/Plugin.h"
 
@@ -37,14 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FreshInstance first, second;
     kesto::Plugin* plugin = &first.renew();
     const bool applied = plugin->loadState(data, size);
+    fuzz::Digest::record(applied);
     const std::int32_t count = plugin->numParameters();
     for (std::int32_t i = 0; i < count; ++i) {
         const float v = plugin->cell(i);
         fuzz::check(v >= 0.0f && v <= 1.0f, "value cell outside [0, 1] after loadState");
+        fuzz::Digest::record(v);
     }
     if (!applied) return 0;
 
     const std::vector<std::uint8_t> saved = plugin->saveState();
+    fuzz::Digest::record(saved.data(), saved.size());
     std::vector<float> before(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) before[static_cast<std::size_t>(i)] = plugin->cell(i);
     kesto::Plugin* other = &second.renew();

@@ -7,26 +7,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "Digest.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzBytes in(data, size);
-    // One instance for the whole run, its values put back before each input:
-    // text entry changes nothing else. (A new instance per input would spend
-    // most of the time in the sanitizer's allocator.)
-    static fuzz::Instance instance;
+    fuzz::Instance& instance = fuzz::Instance::renewed();
     AEffect* effect = instance.effect();
-    static const std::vector<float> constructed = [effect] {
-        std::vector<float> values;
-        for (std::int32_t i = 0; i < effect->numParams; ++i) values.push_back(effect->getParameter(effect, i));
-        return values;
-    }();
-    for (std::int32_t i = 0; i < effect->numParams; ++i) {
-        effect->setParameter(effect, i, constructed[static_cast<std::size_t>(i)]);
-    }
     while (!in.empty()) {
         const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
         std::size_t length = 0;
@@ -35,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<char[]> text(new char[length + 1]);
         std::memcpy(text.get(), bytes, length);
         text[length] = '\0';
-        instance.dispatch(effString2Parameter, index, 0, text.get(), 0.0f);
+        fuzz::Digest::record(instance.dispatch(effString2Parameter, index, 0, text.get(), 0.0f));
 
         const float value = effect->getParameter(effect, index);
         fuzz::check(value >= 0.0f && value <= 1.0f, "text entry stored a value outside [0, 1]");
-        std::unique_ptr<char[]> display(new char[kVstMaxParamStrLen + 1]);
+        fuzz::Digest::record(value);
+        std::unique_ptr<char[]> display(new char[kVstMaxParamStrLen + 1]());
         instance.dispatch(effGetParamDisplay, index, 0, display.get(), 0.0f);
+        fuzz::Digest::record(display.get(), kVstMaxParamStrLen + 1);
         if (index >= 0 && index < effect->numParams) {
             fuzz::check(std::memchr(display.get(), '\0', kVstMaxParamStrLen + 1) != nullptr, "display text");
         }

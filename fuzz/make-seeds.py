@@ -99,25 +99,29 @@ def display(index):
     return bytes([9, index + 1])
 
 
+# An input makes at most two rate or block-size changes and runs at most 16384
+# frames (see the target), so the tours of rates and block sizes are pairs.
 scripts = {
     "awake-crossfade-power": mains(1) + process(512, 2) * 4 + set_param(2, 0) + process(512, 2) * 6
     + set_param(3, 0) + process(512, 3) * 2 + process(256, 8) + process(512, 2) + set_param(3, 1)
     + process(512, 2) * 2 + display(4) + get_chunk(),
-    "every-rate": b"".join(rate(i) + process(700, 3) + display(0) for i in range(17)),
-    "long-blocks": block_size(3) + mains(1) + process(4096, 2) + process(70000, 3, in_place=True)
+    "long-blocks": block_size(3) + mains(1) + process(4096, 2) + process(8192, 3, in_place=True)
     + block_size(13) + process(1000, 2),
-    "sleep-and-wake": process(2048, 2) + process(2048, 0) * 45 + process(512, 0) + set_param(0, 3)
+    # At 8000 Hz the engine falls asleep after 8192 idle frames.
+    "sleep-and-wake": rate(0) + process(2048, 2) + process(2048, 0) * 5 + process(512, 0) + set_param(0, 3)
     + process(512, 0) + process(512, 2),
     "chunk-mid-stream": process(1024, 2) + load_chunk(chunks["v2-settings"]) + process(1024, 2)
     + load_chunk(chunks["v1-settings"]) + process(300, 6) + get_chunk(),
-    "bad-rates": rate(11) + process(100, 2) + rate(12) + process(100, 2) + rate(13) + process(100, 2)
-    + rate(15) + process(100, 2) + rate(16) + mains(1) + process(100, 2),
     "hostile-signals": b"".join(process(600, k) for k in range(13)) + set_param(3, 0)
     + b"".join(process(600, k) for k in range(13)),
-    "block-sizes": b"".join(block_size(i) + process(1 + 37 * i, 3) for i in range(14)),
-    "absurd-rates": b"".join(raw_rate(r) + process(300, 2) for r in (1e30, 3.4e38, 1e-30, 1000.001, 2e9, -1e30))
-    + raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
+    "absurd-block-size": raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
 }
+for i in range(0, 17, 2):
+    scripts["rates-%d" % i] = b"".join(rate(j) + process(700, 3) + display(0) for j in (i, (i + 1) % 17))
+for i in range(0, 14, 2):
+    scripts["block-sizes-%d" % i] = b"".join(block_size(j) + process(1 + 37 * j, 3) for j in (i, i + 1))
+for i, pair in enumerate(((1e30, 3.4e38), (1e-30, 1000.001), (2e9, -1e30))):
+    scripts["absurd-rates-%d" % i] = b"".join(raw_rate(r) + process(300, 2) for r in pair) + mains(1) + process(300, 3)
 for name, data in scripts.items():
     write("host_script", name, b"\x01" + data)
 
@@ -185,3 +189,138 @@ write("midi_intake", "sorted-clamped", events([event(10, 0x90), event(3, 0x80), 
       + midi_block(512))
 write("midi_intake", "overflow", events([event(i % 700, 0x90 + i % 16) for i in range(1100)]) + midi_block(256)
       + events([event(1, 0xB0)]) + events([event(2, 0xE0)]) + midi_block(1))
+
+
+# ---- lv2: setup, then a script of control values, activations and runs ----
+# The fuzz host's URIDs (kKnownUris in Lv2Fuzz.cpp).
+U = {name: i + 1 for i, name in enumerate([
+    "Sequence", "Object", "Blank", "Int", "Long", "Float", "Double", "Position", "frame", "speed", "bar",
+    "barBeat", "beatsPerBar", "beatUnit", "beatsPerMinute", "maxBlockLength", "nominalBlockLength",
+    "frameTime"])}
+
+
+def pad8(data):
+    return data + b"\0" * (-len(data) % 8)
+
+
+def atom(type_name, body):
+    return struct.pack("<II", len(body), U[type_name]) + body
+
+
+def prop(key, type_name, value):
+    body = {"Long": "<q", "Int": "<i", "Float": "<f", "Double": "<d"}[type_name]
+    return pad8(struct.pack("<II", U[key], 0) + atom(type_name, struct.pack(body, value)))
+
+
+def position(props, object_id=0, kind="Object"):
+    return atom(kind, struct.pack("<II", object_id, U["Position"]) + b"".join(props))
+
+
+def event(frames, body):
+    return pad8(struct.pack("<q", frames) + body)
+
+
+def sequence_body(events, unit=0):
+    return struct.pack("<II", unit, 0) + b"".join(events)
+
+
+def ardour_position(frame, bar, bar_beat, bpm=120.0, rolling=True, kind="Object"):
+    """Ardour's order: frame, speed, barBeat, bar, beatUnit, beatsPerBar, beatsPerMinute."""
+    return position([prop("frame", "Long", frame), prop("speed", "Float", 1.0 if rolling else 0.0),
+                     prop("barBeat", "Float", bar_beat), prop("bar", "Long", bar), prop("beatUnit", "Int", 4),
+                     prop("beatsPerBar", "Float", 4.0), prop("beatsPerMinute", "Float", bpm)], 1, kind)
+
+
+def jalv_position(frame, rolling, bbt=None):
+    """jalv: frame and speed, then the bar, beat and tempo when JACK knows them."""
+    props = [prop("frame", "Long", frame), prop("speed", "Float", 1.0 if rolling else 0.0)]
+    if bbt:
+        bar, bar_beat, bpm = bbt
+        props += [prop("barBeat", "Float", bar_beat), prop("bar", "Long", bar), prop("beatUnit", "Int", 4),
+                  prop("beatsPerBar", "Float", 4.0), prop("beatsPerMinute", "Float", bpm)]
+    return position(props)
+
+
+def lv2_setup(rate_index=0, offer_map=True, max_block=None, nominal=None):
+    flags = int(offer_map) | (2 if max_block is not None else 0) | (4 if nominal is not None else 0)
+    raw = max_block not in (None, 512) or nominal not in (None, 256)
+    tail = b""
+    if raw:
+        flags |= 8
+        tail = (struct.pack("<i", max_block) if max_block is not None else b"") + \
+            (struct.pack("<i", nominal) if nominal is not None else b"")
+    return bytes([flags, rate_index]) + tail
+
+
+def lv2_control(index, table_entry):  # kValues: 0 1 2 .5 1.5 .49 -24 12 18 -12 -1 3 1e-40 nan inf
+    return bytes([0, index, 0, table_entry])
+
+
+def lv2_raw_control(index, value):
+    return bytes([0, index, 255]) + struct.pack("<f", value)
+
+
+def lv2_run(frames, kind=2, in_place=False, body=None, seed=7):
+    shape = int(in_place) | (2 if body is not None else 0)
+    out = bytes([4, shape]) + struct.pack("<H", frames) + bytes([kind, seed])
+    if body is not None:
+        out += bytes([0]) + struct.pack("<H", len(body)) + body
+    return out
+
+
+LV2_ACTIVATE, LV2_DEACTIVATE = bytes([2]), bytes([3])
+
+playing = [ardour_position(44100 * i, i // 4, float(i % 4)) for i in range(3)]
+lv2_scripts = {
+    "ardour-rolling": lv2_setup(0, max_block=1024, nominal=1024) + LV2_ACTIVATE
+    + lv2_run(1024, body=sequence_body([event(0, playing[0])], U["frameTime"]))
+    + lv2_run(1024, body=sequence_body([])) + lv2_run(512, body=sequence_body([event(100, playing[1])]))
+    + lv2_run(256, in_place=True),
+    "ardour-blank-relocate": lv2_setup(1, max_block=8192) + LV2_ACTIVATE
+    + lv2_run(512, body=sequence_body([event(0, ardour_position(0, 0, 0.0, 90.0, True, "Blank"))]))
+    + lv2_run(512, body=sequence_body([event(0, ardour_position(480000, 40, 2.5, 90.0, False, "Blank")),
+                                      event(300, ardour_position(96000, 8, 0.0, 140.0, True, "Blank"))])),
+    "jalv-transport": lv2_setup(1) + LV2_ACTIVATE
+    + lv2_run(256, body=sequence_body([event(0, jalv_position(0, False))]))
+    + lv2_run(256, body=sequence_body([event(0, jalv_position(256, True, (0, 0.5, 128.0)))]))
+    + lv2_run(256) + lv2_run(256, body=sequence_body([event(0, jalv_position(0, False, (0, 0.0, 128.0)))])),
+    "controls-between-steps": lv2_setup(0) + lv2_control(3, 5) + lv2_control(2, 3) + lv2_run(300)
+    + lv2_control(2, 4) + lv2_control(3, 12) + lv2_run(300) + lv2_control(2, 13) + lv2_control(0, 14)
+    + lv2_raw_control(1, -3.4e38) + lv2_run(300, in_place=True),
+    "no-map-no-options": lv2_setup(2, offer_map=False) + lv2_run(700, body=sequence_body([event(0, playing[0])])),
+    "odd-rates-and-lengths": lv2_setup(9, max_block=-1, nominal=0) + LV2_ACTIVATE + lv2_run(0) + lv2_run(1)
+    + LV2_DEACTIVATE + LV2_ACTIVATE + lv2_run(8000, kind=3) + lv2_run(5, kind=8),
+    "run-before-activate": lv2_setup(7) + lv2_run(64) + LV2_ACTIVATE + lv2_run(64) + LV2_DEACTIVATE + lv2_run(64),
+}
+for name, data in lv2_scripts.items():
+    write("lv2", name, data)
+
+
+# ---- lv2 regressions: time sequences that were read past their sizes ----
+# A Position cut to speed 1 and 120 beats per minute: a 56-byte object in a
+# 72-byte event. Each case runs the sequence in an activated instance.
+def float_property(key, value, value_size=4):
+    return struct.pack("<IIII", U[key], 0, value_size, U["Float"]) + struct.pack("<fI", value, 0)
+
+
+def position_event(object_size=56, bpm_value_size=4):
+    head = struct.pack("<qIIII", 0, object_size, U["Object"], 0, U["Position"])
+    return head + float_property("speed", 1.0) + float_property("beatsPerMinute", 120.0, bpm_value_size)
+
+
+def regression(body):
+    return lv2_setup(0) + LV2_ACTIVATE + lv2_run(256, body=sequence_body([body])) + lv2_run(256)
+
+
+regressions = {
+    "property-value-size-fffffff0": regression(position_event(bpm_value_size=0xFFFFFFF0)),
+    "event-body-size-fffffff0": regression(position_event(object_size=0xFFFFFFF0)),
+    "event-body-size-ffffffff": regression(position_event(object_size=0xFFFFFFFF)),
+    "event-body-size-4096": regression(position_event(object_size=4096)),
+    "ends-8-bytes-into-an-event-header": regression(position_event() + struct.pack("<q", 0)),
+}
+folder = os.path.join(HERE, "regressions", "lv2")
+os.makedirs(folder, exist_ok=True)
+for name, data in regressions.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)

@@ -43,8 +43,14 @@ constexpr double kFlutterStartIm[TapeMachine::kFlutterSlots] = {
 void TapeMachine::prepare(double newSampleRate)
 {
     sampleRate = newSampleRate;
-    for (int m = 0; m < kTapeModelCount; ++m)
-        shaper[m].build(kTapeModels[m]);
+    // The shaper curves and the interpolation table do not depend on the rate:
+    // a machine builds them at its first prepare and keeps them.
+    if (!rateFreeTablesBuilt) {
+        for (int m = 0; m < kTapeModelCount; ++m)
+            shaper[m].build(kTapeModels[m]);
+        buildInterpTable(interpTable);
+        rateFreeTablesBuilt = true;
+    }
     const HalfbandCoeffs halfbandCoeffs = designHalfband();
     for (Oversampler& channel : oversampler) {
         channel.interpolator.setCoeffs(halfbandCoeffs);
@@ -55,7 +61,6 @@ void TapeMachine::prepare(double newSampleRate)
     controlRate = sampleRate * 0.0625;
     wowLeak = 1.0 - std::exp(-0.3141592653589793 / controlRate);  // 0.05 Hz
     hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (sampleRate * 0.05)));  // 50 ms
-    buildInterpTable(interpTable);
     setModel(modelIndex);
     reset();
 }

@@ -45,7 +45,7 @@ struct TapeMachine {
     std::int32_t modelIndex = 2;
     const TapeModel* model = &kTapeModels[2];
 
-    ShaperTable shaper[kTapeModelCount];  // one per model, all built in prepare
+    ShaperTable shaper[kTapeModelCount];  // one per model, all built by the first prepare
     Oversampler oversampler[kChannels];
     OnePoleHighpass treble[kChannels];  // at hfDetectFreq: detector input and treble gain carrier
     OnePoleHighpass split[kChannels];   // at bandSplitFreq: high band of the two-band stage
@@ -126,6 +126,7 @@ struct TapeMachine {
 
     float delayLine[kChannels][kDelayLineLength] = {};
     InterpTable interpTable = {};
+    bool rateFreeTablesBuilt = false;  // shaper and interpTable, which no rate changes
     std::int32_t writeIndex = 0;    // 0..1023
     std::int32_t controlPhase = 0;  // 0..15
 
