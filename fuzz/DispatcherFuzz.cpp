@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Digest.h"
+#include "FrameBudget.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 #include "FuzzSignal.h"
@@ -125,9 +126,9 @@ void call(fuzz::Instance& instance, std::int32_t opcode, std::int32_t index, Vst
     }
 }
 
-// Frames one input may process in all: the calls are what this target is about,
-// and audio is its costliest part.
-constexpr std::size_t kFramesPerInput = 1024;
+// Block lengths less one, and frames one input may process in all: the calls
+// are what this target is about, and audio is its costliest part.
+constexpr fuzz::AudioLimits kAudio{1023, 1024};
 
 std::int32_t index(FuzzBytes& in) {
     const std::uint8_t b = in.byte();
@@ -141,17 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Instance& instance = fuzz::Instance::renewed(in.byte() % 8 != 0);
     fuzz::SignalCheck signal;
     std::vector<float> left, right;
+    fuzz::FrameBudget budget(kAudio);
     int calls = 0;
-    std::size_t frames = 0;
     while (!in.empty() && ++calls < 200) {
         const std::uint8_t selector = in.byte();
         if (selector >= 0xF0) {
             // Now and then a short block, so that the calls meet a running engine.
             const auto kind = static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count));
             const std::uint8_t seed = in.byte();
-            const std::size_t n = 1 + in.value<std::uint16_t>() % 1024u;
-            if (frames + n > kFramesPerInput) break;
-            frames += n;
+            const std::uint32_t n = 1 + budget.length(in);
+            if (!budget.spend(n)) break;
             fillSignal(kind, seed, n, left, right);
             signal.process(instance, left, right, selector & 1);
             continue;

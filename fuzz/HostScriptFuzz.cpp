@@ -1,7 +1,7 @@
 // Fuzz target: a host script. Parameter sets, chunk loads, sample-rate and
 // block-size changes, activation and processReplacing of arbitrary lengths
-// (up to 8192 frames) with hostile signals, in any order, through the effect
-// record. Output must stay finite except where the dry path passes a
+// (up to 8192 frames in a long input, see FrameBudget) with hostile signals, in
+// any order, through the effect record. Output must stay finite except where the dry path passes a
 // non-finite input through.
 #include <cmath>
 #include <cstdint>
@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "Digest.h"
+#include "FrameBudget.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 #include "FuzzSignal.h"
 
 namespace {
 
-constexpr std::int32_t kLongestBlock = 8192;
-// Bounds the audio of one input, so that inputs run a few thousand a second;
-// enough for the engine to fall asleep at low rates.
-constexpr std::int64_t kFramesPerInput = 16384;
+// Block lengths less one. A long input's frames let the engine fall asleep at
+// low rates.
+constexpr fuzz::AudioLimits kShortInput{511, 512};
+constexpr fuzz::AudioLimits kLongInput{8191, 16384};
 // Steps one input may take (fuzz::Instance also bounds its rate, block-size and
 // activation requests).
 constexpr int kStepsPerInput = 200;
@@ -43,10 +44,11 @@ T pick(const T (&table)[N], fuzz::FuzzBytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzBytes in(data, size);
-    fuzz::Instance& instance = fuzz::Instance::renewed(in.byte() % 4 != 0);
+    const std::uint8_t head = in.byte();
+    fuzz::Instance& instance = fuzz::Instance::renewed(head % 4 != 0);
+    fuzz::FrameBudget budget(fuzz::FrameBudget::marksLong(head), kShortInput, kLongInput);
     fuzz::SignalCheck signal;
     std::vector<float> left, right;
-    std::int64_t frames = 0;
     for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 10) {
             case 0: {
@@ -77,10 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 6:
             case 7: {
                 const std::uint8_t shape = in.byte();
-                std::int32_t n = (shape & 0x80) ? 1 + static_cast<std::int32_t>(in.value<std::uint32_t>() % kLongestBlock)
-                                                : 1 + static_cast<std::int32_t>(in.value<std::uint16_t>() % 2048u);
-                if (frames + n > kFramesPerInput) return 0;
-                frames += n;
+                const std::uint32_t n = 1 + budget.length(in);
+                if (!budget.spend(n)) return 0;
                 const auto kind = static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count));
                 fuzz::fillSignal(kind, in.byte(), static_cast<std::size_t>(n), left, right);
                 signal.process(instance, left, right, shape & 1);

@@ -1,5 +1,6 @@
 // Fuzz target: the LV2 plug-in as a host drives it through lv2_descriptor.
-// The input chooses the sample rate, whether urid:map and the block-length
+// After a head byte (0xFC and above: a long input, see FrameBudget) the input
+// chooses the sample rate, whether urid:map and the block-length
 // options are offered, then a script: control port values (any float), runs of
 // 0 to 8192 frames in place or with separate buffers, activate and deactivate,
 // and the raw bytes of the time port's atom sequence for each run. The
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Digest.h"
+#include "FrameBudget.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 #include "FuzzSignal.h"
@@ -71,13 +73,13 @@ constexpr double kRates[] = {44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 8000.
 constexpr float kValues[] = {0.0f, 1.0f, 2.0f, 0.5f, 1.5f, 0.49f, -24.0f, 12.0f, 18.0f, -12.0f, -1.0f, 3.0f,
                              1e-40f, std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity()};
-// Frames one input may run in all, activations it may make (each resets the
-// engine, which clears its rings; later ones are skipped) and steps in all, so
-// that inputs run a few thousand a second.
-constexpr std::uint32_t kFramesPerInput = 8192;
+// Run lengths and frames in all, activations one input may make (each resets
+// the engine, which clears its rings; later ones are skipped) and steps in all,
+// so that inputs run a few thousand a second.
+constexpr fuzz::AudioLimits kShortInput{512, 512};
+constexpr fuzz::AudioLimits kLongInput{8192, 8192};
 constexpr int kActivationsPerInput = 4;
 constexpr int kStepsPerInput = 200;
-constexpr std::uint32_t kLongestRun = 8192;
 constexpr std::uint32_t kLongestSequenceBody = 4096;
 
 // What the host offers at instantiation.
@@ -242,6 +244,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Host host;
     FuzzBytes in(data, size);
+    fuzz::FrameBudget budget(fuzz::FrameBudget::marksLong(in.byte()), kShortInput, kLongInput);
     host.renew(readSetup(in));
     const LV2_URID sequenceType = host.map.id(LV2_ATOM__Sequence);
 
@@ -259,7 +262,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::SignalCheck signal;
     std::vector<float> left, right, inLeft, inRight, outLeft, outRight;
-    std::uint32_t frames = 0;
     int activations = 0;
     for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 8) {
@@ -276,9 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: host.deactivate(); break;
             default: {
                 const std::uint8_t shape = in.byte();
-                const std::uint32_t n = in.value<std::uint16_t>() % (kLongestRun + 1);
-                if (frames + n > kFramesPerInput) return 0;
-                frames += n;
+                const std::uint32_t n = budget.length(in);
+                if (!budget.spend(n)) return 0;
                 const auto kind = static_cast<fuzz::SignalKind>(in.byte() % static_cast<int>(fuzz::SignalKind::Count));
                 fuzz::fillSignal(kind, in.byte(), n, left, right);
                 if (shape & 2) {

@@ -28,6 +28,59 @@ def chunk(version, values=None, order=None, extra=b"", with_normalised=None, mag
     return magic + struct.pack("<II", version, len(order)) + entries + struct.pack("<I", len(extra)) + extra
 
 
+class Script:
+    """Bytes with run lengths still to encode: a run's two length bytes depend
+    on whether the input is short or long (see fuzz/FrameBudget.h)."""
+
+    def __init__(self, *parts):
+        self.parts = [p for p in parts if not isinstance(p, bytes) or p]
+
+    def __add__(self, other):
+        return Script(*self.parts, *(other.parts if isinstance(other, Script) else [other]))
+
+    def __radd__(self, other):
+        return Script(other, *self.parts)
+
+    def __mul__(self, count):
+        return Script(*(self.parts * count))
+
+    def runs(self):
+        return [p for p in self.parts if isinstance(p, int)]
+
+    def encode(self, longest):
+        return b"".join(p if isinstance(p, bytes) else struct.pack("<H", raw_length(p, longest)) for p in self.parts)
+
+
+def raw_length(length, longest):
+    """The least two-byte value whose cubic length (FrameBudget.h) is `length`."""
+    low, high = 0, 0xFFFF
+    while low < high:
+        middle = (low + high) // 2
+        if (middle ** 3 * (longest + 1)) >> 48 < length:
+            low = middle + 1
+        else:
+            high = middle
+    assert (low ** 3 * (longest + 1)) >> 48 == length, (length, longest)
+    return low
+
+
+LONG_HEAD = 0xFC
+
+
+def with_head(head, script, short, long, offset=0):
+    """The input: a head byte marking it long when its runs need that, then the
+    script. short and long are (longest run, frames in all) as the target has
+    them; a run's stored length is its frames less offset."""
+    if not isinstance(script, Script):
+        script = Script(script)
+    runs = [r + offset for r in script.runs()]
+    is_long = sum(runs) > short[1] or max(runs, default=0) > short[0] + offset
+    if is_long:
+        assert sum(runs) <= long[1], "a seed runs more frames than a long input may"
+        head = LONG_HEAD | (head & 3)
+    return bytes([head]) + script.encode(long[0] if is_long else short[0])
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -86,9 +139,7 @@ def mains(on):
 # SignalKind: 0 silence, 1 -0, 2 sine, 3 noise, 4 dc, 5 square, 6 loud, 7 denormal,
 # 8 nan, 9 +inf, 10 -inf, 11 sprinkled, 12 huge
 def process(frames, kind, seed=5, in_place=False):
-    if frames <= 2048:
-        return bytes([5, int(in_place)]) + struct.pack("<H", frames - 1) + bytes([kind, seed])
-    return bytes([5, 0x80 | int(in_place)]) + struct.pack("<I", frames - 1) + bytes([kind, seed])
+    return Script(bytes([5, int(in_place)]), frames - 1, bytes([kind, seed]))
 
 
 def get_chunk():
@@ -112,18 +163,18 @@ scripts = {
     + process(512, 0) + process(512, 2),
     "chunk-mid-stream": process(1024, 2) + load_chunk(chunks["v2-settings"]) + process(1024, 2)
     + load_chunk(chunks["v1-settings"]) + process(300, 6) + get_chunk(),
-    "hostile-signals": b"".join(process(600, k) for k in range(13)) + set_param(3, 0)
-    + b"".join(process(600, k) for k in range(13)),
+    "hostile-signals": sum((process(600, k) for k in range(13)), Script()) + set_param(3, 0)
+    + sum((process(600, k) for k in range(13)), Script()),
     "absurd-block-size": raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
 }
 for i in range(0, 17, 2):
-    scripts["rates-%d" % i] = b"".join(rate(j) + process(700, 3) + display(0) for j in (i, (i + 1) % 17))
+    scripts["rates-%d" % i] = sum((rate(j) + process(700, 3) + display(0) for j in (i, (i + 1) % 17)), Script())
 for i in range(0, 14, 2):
-    scripts["block-sizes-%d" % i] = b"".join(block_size(j) + process(1 + 37 * j, 3) for j in (i, i + 1))
+    scripts["block-sizes-%d" % i] = sum((block_size(j) + process(1 + 37 * j, 3) for j in (i, i + 1)), Script())
 for i, pair in enumerate(((1e30, 3.4e38), (1e-30, 1000.001), (2e9, -1e30))):
-    scripts["absurd-rates-%d" % i] = b"".join(raw_rate(r) + process(300, 2) for r in pair) + mains(1) + process(300, 3)
+    scripts["absurd-rates-%d" % i] = sum((raw_rate(r) + process(300, 2) for r in pair), Script()) + mains(1) + process(300, 3)
 for name, data in scripts.items():
-    write("host_script", name, b"\x01" + data)
+    write("host_script", name, with_head(1, data, (511, 512), (8191, 16384), offset=1))
 
 
 # ---- dispatcher: selector, index, shape, then the opcode's arguments ----
@@ -140,7 +191,7 @@ def dispatch_text(opcode, index, text):
 
 
 def dispatch_block(frames, kind):
-    return bytes([0xF0, kind, 3]) + struct.pack("<H", frames - 1)
+    return bytes([0xF0, kind, 3]) + struct.pack("<H", raw_length(frames - 1, 1023))
 
 
 everything = b"".join(op(o, 1) for o in range(2, 80) if o not in (24, 25, 27, 51))
@@ -262,10 +313,14 @@ def lv2_raw_control(index, value):
 
 def lv2_run(frames, kind=2, in_place=False, body=None, seed=7):
     shape = int(in_place) | (2 if body is not None else 0)
-    out = bytes([4, shape]) + struct.pack("<H", frames) + bytes([kind, seed])
+    out = Script(bytes([4, shape]), frames, bytes([kind, seed]))
     if body is not None:
         out += bytes([0]) + struct.pack("<H", len(body)) + body
     return out
+
+
+def lv2_input(script):
+    return with_head(0, script, (512, 512), (8192, 8192))
 
 
 LV2_ACTIVATE, LV2_DEACTIVATE = bytes([2]), bytes([3])
@@ -293,7 +348,7 @@ lv2_scripts = {
     "run-before-activate": lv2_setup(7) + lv2_run(64) + LV2_ACTIVATE + lv2_run(64) + LV2_DEACTIVATE + lv2_run(64),
 }
 for name, data in lv2_scripts.items():
-    write("lv2", name, data)
+    write("lv2", name, lv2_input(data))
 
 
 # ---- lv2 regressions: time sequences that were read past their sizes ----
@@ -323,4 +378,4 @@ folder = os.path.join(HERE, "regressions", "lv2")
 os.makedirs(folder, exist_ok=True)
 for name, data in regressions.items():
     with open(os.path.join(folder, name), "wb") as f:
-        f.write(data)
+        f.write(lv2_input(data))

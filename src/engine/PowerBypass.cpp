@@ -32,15 +32,19 @@ void PowerBypass::prepare(std::int32_t maxBlockSize, std::int32_t delay, double 
     ringRight.assign(static_cast<std::size_t>(ringSize), 0.0f);
     writePosition = 0;
     blockStart = 0;
+    written = 0;
     mixStep = 1.0f / std::max(static_cast<float>(sampleRate) * 0.01f, 1.0f);
 }
 
 void PowerBypass::reset(bool on) {
     mix = on ? 1.0f : 0.0f;
-    std::fill(ringLeft.begin(), ringLeft.end(), 0.0f);
-    std::fill(ringRight.begin(), ringRight.end(), 0.0f);
+    // Writing starts at index 0 after zeroing and goes round, so only the
+    // first `written` samples can differ from zero.
+    std::fill_n(ringLeft.begin(), written, 0.0f);
+    std::fill_n(ringRight.begin(), written, 0.0f);
     writePosition = 0;
     blockStart = 0;
+    written = 0;
 }
 
 void PowerBypass::write(const float* left, const float* right, std::int32_t n) {
@@ -56,6 +60,7 @@ void PowerBypass::write(const float* left, const float* right, std::int32_t n) {
         i += run;
     }
     writePosition = (writePosition + n) & ringMask;
+    written = static_cast<std::int32_t>(std::min<std::int64_t>(ringSize, std::int64_t{written} + n));
 }
 
 void PowerBypass::apply(float* const* outputs, std::int32_t outputCount, std::int32_t sampleCount, bool on) {

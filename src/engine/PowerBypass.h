@@ -20,6 +20,10 @@ struct PowerBypass {
     std::int32_t dryDelay = 0;       // samples
     std::int32_t writePosition = 0;  // ring index of the next input sample
     std::int32_t blockStart = 0;     // ring index of the current block's first sample
+    // Ring samples from index 0 written since the rings were last zeroed: reset
+    // clears only these, which for an absurd announced block size is a sliver
+    // of a ring of megabytes.
+    std::int32_t written = 0;
     float mixStep = 1.0f / 441.0f;   // change of mix per sample: 10 ms end to end
     float mix = 1.0f;                // 0 dry only, 1 processed only
 
