@@ -26,18 +26,26 @@ float stopAtTarget(float mix, float step, float target) {
 
 void PowerBypass::prepare(std::int32_t maxBlockSize, std::int32_t delay, double sampleRate) {
     dryDelay = delay;
-    ringSize = ringLengthAbove(std::int64_t{std::max(maxBlockSize, std::int32_t{8192})} + delay);
-    ringMask = ringSize - 1;
-    ringLeft.assign(static_cast<std::size_t>(ringSize), 0.0f);
-    ringRight.assign(static_cast<std::size_t>(ringSize), 0.0f);
-    writePosition = 0;
-    blockStart = 0;
-    written = 0;
+    const std::int32_t size = ringLengthAbove(std::int64_t{std::max(maxBlockSize, std::int32_t{8192})} + delay);
+    if (size != ringSize) {
+        ringSize = size;
+        ringMask = size - 1;
+        ringLeft.assign(static_cast<std::size_t>(size), 0.0f);
+        ringRight.assign(static_cast<std::size_t>(size), 0.0f);
+        written = 0;
+    }
+    // Rings of the size they had keep their storage: a host that changes the
+    // rate re-prepares often, and each ring is at least 64 kB.
+    zeroWritten();
     mixStep = 1.0f / std::max(static_cast<float>(sampleRate) * 0.01f, 1.0f);
 }
 
 void PowerBypass::reset(bool on) {
     mix = on ? 1.0f : 0.0f;
+    zeroWritten();
+}
+
+void PowerBypass::zeroWritten() {
     // Writing starts at index 0 after zeroing and goes round, so only the
     // first `written` samples can differ from zero.
     std::fill_n(ringLeft.begin(), written, 0.0f);

@@ -28,11 +28,16 @@ struct PowerBypass {
     float mix = 1.0f;                // 0 dry only, 1 processed only
 
     // Sizes the rings for blocks up to maxBlockSize (0 or less: the 8192 floor)
-    // and a dry delay; the rings hold zeros afterwards. The only allocation.
+    // and a dry delay; the rings hold zeros afterwards. The only allocation, and
+    // only when the size changes.
     void prepare(std::int32_t maxBlockSize, std::int32_t delay, double sampleRate);
 
     // Empties the rings and jumps the mix to the switch's side.
     void reset(bool on);
+
+    // Zeroes the ring samples written since the last zeroing; writing starts
+    // over at index 0.
+    void zeroWritten();
 
     // The longest block write and apply handle exactly: its input and the delay
     // before it must fit the ring together.

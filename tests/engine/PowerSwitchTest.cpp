@@ -102,25 +102,32 @@ TEST(PowerSwitch, FadesOverTenMillisecondsAndReversesFromWhereItStood) {
     for (std::size_t i = switchAt + 712; i < out2.size(); ++i) ASSERT_TRUE(sameBits(out2.left[i], processed.left[i])) << i;
 }
 
-// Reset zeroes only what was written since the rings were last zeroed; after
-// any amount written, wrapped or not, no earlier input may be left for the dry
-// path to play back.
-TEST(PowerSwitch, ResetSilencesTheRingsWhateverWasWritten) {
-    PowerBypass bypass;
-    bypass.prepare(512, static_cast<std::int32_t>(kLatency), 44100.0);
-    const std::int32_t ring = bypass.ringSize;
+// Reset, and a prepare that keeps the rings' size, zero only what was written
+// since the rings were last zeroed; after any amount written, wrapped or not,
+// no earlier input may be left for the dry path to play back.
+TEST(PowerSwitch, ResetAndPrepareSilenceTheRingsWhateverWasWritten) {
+    const auto latency = static_cast<std::int32_t>(kLatency);
     const std::vector<float> ones(700, 1.0f);
-    for (std::int32_t total : {0, 1, 699, ring - 1, ring, ring + 300, 3 * ring + 5}) {
-        SCOPED_TRACE(total);
-        for (std::int32_t done = 0; done < total;) {
-            const std::int32_t n = std::min(total - done, static_cast<std::int32_t>(ones.size()));
-            bypass.write(ones.data(), ones.data(), n);
-            done += n;
-        }
-        bypass.reset(false);
-        for (std::int32_t i = 0; i < ring; ++i) {
-            ASSERT_EQ(bypass.ringLeft[static_cast<std::size_t>(i)], 0.0f) << "left " << i;
-            ASSERT_EQ(bypass.ringRight[static_cast<std::size_t>(i)], 0.0f) << "right " << i;
+    for (const bool byPrepare : {false, true}) {
+        PowerBypass bypass;
+        bypass.prepare(512, latency, 44100.0);
+        const std::int32_t ring = bypass.ringSize;
+        for (std::int32_t total : {0, 1, 699, ring - 1, ring, ring + 300, 3 * ring + 5}) {
+            SCOPED_TRACE(testing::Message() << (byPrepare ? "prepare " : "reset ") << total);
+            for (std::int32_t done = 0; done < total;) {
+                const std::int32_t n = std::min(total - done, static_cast<std::int32_t>(ones.size()));
+                bypass.write(ones.data(), ones.data(), n);
+                done += n;
+            }
+            if (byPrepare)
+                bypass.prepare(1024, latency, 48000.0);
+            else
+                bypass.reset(false);
+            ASSERT_EQ(bypass.ringSize, ring);
+            for (std::int32_t i = 0; i < ring; ++i) {
+                ASSERT_EQ(bypass.ringLeft[static_cast<std::size_t>(i)], 0.0f) << "left " << i;
+                ASSERT_EQ(bypass.ringRight[static_cast<std::size_t>(i)], 0.0f) << "right " << i;
+            }
         }
     }
 }
