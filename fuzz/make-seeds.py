@@ -70,7 +70,10 @@ LONG_HEAD = 0xFC
 def with_head(head, script, short, long, offset=0):
     """The input: a head byte marking it long when its runs need that, then the
     script. short and long are (longest run, frames in all) as the target has
-    them; a run's stored length is its frames less offset."""
+    them; a run's stored length is its frames less offset. Keep a seed's runs
+    short unless what it shows needs the frames (falling asleep, long blocks):
+    mutants of a long seed are long too, and a corpus grown from long seeds
+    runs a fraction of the inputs a second."""
     if not isinstance(script, Script):
         script = Script(script)
     runs = [r + offset for r in script.runs()]
@@ -161,18 +164,18 @@ scripts = {
     # At 8000 Hz the engine falls asleep after 8192 idle frames.
     "sleep-and-wake": rate(0) + process(2048, 2) + process(2048, 0) * 5 + process(512, 0) + set_param(0, 3)
     + process(512, 0) + process(512, 2),
-    "chunk-mid-stream": process(1024, 2) + load_chunk(chunks["v2-settings"]) + process(1024, 2)
-    + load_chunk(chunks["v1-settings"]) + process(300, 6) + get_chunk(),
-    "hostile-signals": sum((process(600, k) for k in range(13)), Script()) + set_param(3, 0)
-    + sum((process(600, k) for k in range(13)), Script()),
+    "chunk-mid-stream": process(200, 2) + load_chunk(chunks["v2-settings"]) + process(200, 2)
+    + load_chunk(chunks["v1-settings"]) + process(100, 6) + get_chunk(),
+    "hostile-signals": sum((process(39, k) for k in range(13)), Script()),
+    "hostile-signals-power-off": set_param(3, 0) + sum((process(39, k) for k in range(13)), Script()),
     "absurd-block-size": raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
 }
 for i in range(0, 17, 2):
-    scripts["rates-%d" % i] = sum((rate(j) + process(700, 3) + display(0) for j in (i, (i + 1) % 17)), Script())
+    scripts["rates-%d" % i] = sum((rate(j) + process(250, 3) + display(0) for j in (i, (i + 1) % 17)), Script())
 for i in range(0, 14, 2):
-    scripts["block-sizes-%d" % i] = sum((block_size(j) + process(1 + 37 * j, 3) for j in (i, i + 1)), Script())
+    scripts["block-sizes-%d" % i] = sum((block_size(j) + process(1 + 18 * j, 3) for j in (i, i + 1)), Script())
 for i, pair in enumerate(((1e30, 3.4e38), (1e-30, 1000.001), (2e9, -1e30))):
-    scripts["absurd-rates-%d" % i] = sum((raw_rate(r) + process(300, 2) for r in pair), Script()) + mains(1) + process(300, 3)
+    scripts["absurd-rates-%d" % i] = sum((raw_rate(r) + process(150, 2) for r in pair), Script()) + mains(1) + process(150, 3)
 for name, data in scripts.items():
     write("host_script", name, with_head(1, data, (511, 512), (8191, 16384), offset=1))
 
@@ -328,21 +331,21 @@ LV2_ACTIVATE, LV2_DEACTIVATE = bytes([2]), bytes([3])
 playing = [ardour_position(44100 * i, i // 4, float(i % 4)) for i in range(3)]
 lv2_scripts = {
     "ardour-rolling": lv2_setup(0, max_block=1024, nominal=1024) + LV2_ACTIVATE
-    + lv2_run(1024, body=sequence_body([event(0, playing[0])], U["frameTime"]))
-    + lv2_run(1024, body=sequence_body([])) + lv2_run(512, body=sequence_body([event(100, playing[1])]))
-    + lv2_run(256, in_place=True),
+    + lv2_run(128, body=sequence_body([event(0, playing[0])], U["frameTime"]))
+    + lv2_run(128, body=sequence_body([])) + lv2_run(128, body=sequence_body([event(100, playing[1])]))
+    + lv2_run(64, in_place=True),
     "ardour-blank-relocate": lv2_setup(1, max_block=8192) + LV2_ACTIVATE
-    + lv2_run(512, body=sequence_body([event(0, ardour_position(0, 0, 0.0, 90.0, True, "Blank"))]))
-    + lv2_run(512, body=sequence_body([event(0, ardour_position(480000, 40, 2.5, 90.0, False, "Blank")),
-                                      event(300, ardour_position(96000, 8, 0.0, 140.0, True, "Blank"))])),
+    + lv2_run(256, body=sequence_body([event(0, ardour_position(0, 0, 0.0, 90.0, True, "Blank"))]))
+    + lv2_run(256, body=sequence_body([event(0, ardour_position(480000, 40, 2.5, 90.0, False, "Blank")),
+                                      event(150, ardour_position(96000, 8, 0.0, 140.0, True, "Blank"))])),
     "jalv-transport": lv2_setup(1) + LV2_ACTIVATE
-    + lv2_run(256, body=sequence_body([event(0, jalv_position(0, False))]))
-    + lv2_run(256, body=sequence_body([event(0, jalv_position(256, True, (0, 0.5, 128.0)))]))
-    + lv2_run(256) + lv2_run(256, body=sequence_body([event(0, jalv_position(0, False, (0, 0.0, 128.0)))])),
-    "controls-between-steps": lv2_setup(0) + lv2_control(3, 5) + lv2_control(2, 3) + lv2_run(300)
-    + lv2_control(2, 4) + lv2_control(3, 12) + lv2_run(300) + lv2_control(2, 13) + lv2_control(0, 14)
-    + lv2_raw_control(1, -3.4e38) + lv2_run(300, in_place=True),
-    "no-map-no-options": lv2_setup(2, offer_map=False) + lv2_run(700, body=sequence_body([event(0, playing[0])])),
+    + lv2_run(128, body=sequence_body([event(0, jalv_position(0, False))]))
+    + lv2_run(128, body=sequence_body([event(0, jalv_position(128, True, (0, 0.5, 128.0)))]))
+    + lv2_run(128) + lv2_run(128, body=sequence_body([event(0, jalv_position(0, False, (0, 0.0, 128.0)))])),
+    "controls-between-steps": lv2_setup(0) + lv2_control(3, 5) + lv2_control(2, 3) + lv2_run(150)
+    + lv2_control(2, 4) + lv2_control(3, 12) + lv2_run(150) + lv2_control(2, 13) + lv2_control(0, 14)
+    + lv2_raw_control(1, -3.4e38) + lv2_run(150, in_place=True),
+    "no-map-no-options": lv2_setup(2, offer_map=False) + lv2_run(400, body=sequence_body([event(0, playing[0])])),
     "odd-rates-and-lengths": lv2_setup(9, max_block=-1, nominal=0) + LV2_ACTIVATE + lv2_run(0) + lv2_run(1)
     + LV2_DEACTIVATE + LV2_ACTIVATE + lv2_run(8000, kind=3) + lv2_run(5, kind=8),
     "run-before-activate": lv2_setup(7) + lv2_run(64) + LV2_ACTIVATE + lv2_run(64) + LV2_DEACTIVATE + lv2_run(64),
