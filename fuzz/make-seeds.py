@@ -161,9 +161,12 @@ scripts = {
     + process(512, 2) * 2 + display(4) + get_chunk(),
     "long-blocks": block_size(3) + mains(1) + process(4096, 2) + process(8192, 3, in_place=True)
     + block_size(13) + process(1000, 2),
-    # At 8000 Hz the engine falls asleep after 8192 idle frames.
-    "sleep-and-wake": rate(0) + process(2048, 2) + process(2048, 0) * 5 + process(512, 0) + set_param(0, 3)
+    # At 8000 Hz the engine falls asleep after 8192 idle frames. A tail after
+    # signal takes about another second to count as idle, more than a long
+    # input may run with a wake after it, so these start silent.
+    "sleep-wake-on-control": rate(0) + process(2048, 0) * 4 + process(512, 0) + set_param(0, 3)
     + process(512, 0) + process(512, 2),
+    "sleep-wake-on-signal": rate(0) + process(2048, 0) * 4 + process(512, 0) + process(512, 2),
     "chunk-mid-stream": process(200, 2) + load_chunk(chunks["v2-settings"]) + process(200, 2)
     + load_chunk(chunks["v1-settings"]) + process(100, 6) + get_chunk(),
     "hostile-signals": sum((process(39, k) for k in range(13)), Script()),
