@@ -153,6 +153,9 @@ def display(index):
     return bytes([9, index + 1])
 
 
+# A short run of each signal kind.
+every_signal = sum((process(39, k) for k in range(13)), Script())
+
 # An input makes at most two rate or block-size changes and runs at most 16384
 # frames (see the target), so the tours of rates and block sizes are pairs.
 scripts = {
@@ -169,8 +172,8 @@ scripts = {
     "sleep-wake-on-signal": rate(0) + process(2048, 0) * 4 + process(512, 0) + process(512, 2),
     "chunk-mid-stream": process(200, 2) + load_chunk(chunks["v2-settings"]) + process(200, 2)
     + load_chunk(chunks["v1-settings"]) + process(100, 6) + get_chunk(),
-    "hostile-signals": sum((process(39, k) for k in range(13)), Script()),
-    "hostile-signals-power-off": set_param(3, 0) + sum((process(39, k) for k in range(13)), Script()),
+    "hostile-signals": every_signal,
+    "hostile-signals-power-off": set_param(3, 0) + every_signal,
     "absurd-block-size": raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
 }
 for i in range(0, 17, 2):
