@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoSignal.h"
 #include "Lv2Fixture.h"
 #include "lv2/atom/atom.h"
 #include "lv2host/Lv2Host.h"
@@ -129,34 +130,88 @@ TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
     EXPECT_TRUE(restored.render(input) == expected);
 }
 
+// Every factory preset as a host finds it beside the plug-in: its label and an
+// instance whose ports lilv has set from it.
+template <typename Visit>
+std::size_t forEachFactoryPreset(World& w, Visit visit) {
+    LilvNode* presetClass = lilv_new_uri(w.world, "http://lv2plug.in/ns/ext/presets#Preset");
+    LilvNodes* presets = lilv_plugin_get_related(w.plugin, presetClass);
+    lilv_node_free(presetClass);
+    LilvNode* labelProperty = lilv_new_uri(w.world, "http://www.w3.org/2000/01/rdf-schema#label");
+    std::size_t count = 0;
+    LILV_FOREACH (nodes, i, presets) {
+        const LilvNode* uri = lilv_nodes_get(presets, i);
+        lilv_world_load_resource(w.world, uri);
+        LilvNode* labelNode = lilv_world_get(w.world, uri, labelProperty, nullptr);
+        const std::string label = labelNode ? lilv_node_as_string(labelNode) : lilv_node_as_uri(uri);
+        lilv_node_free(labelNode);
+        LilvState* state = lilv_state_new_from_world(w.world, w.urids.feature(), uri);
+        EXPECT_NE(state, nullptr) << label;
+        if (!state) continue;
+        EXPECT_EQ(lilv_state_get_num_properties(state), 0u) << label;
+        Instance instance(w);
+        for (auto& [symbol, value] : instance.values) value = std::numeric_limits<float>::quiet_NaN();
+        lilv_state_restore(state, instance.instance, setPortValue, &instance, 0, nullptr);
+        lilv_state_free(state);
+        for (const auto& [symbol, value] : instance.values) EXPECT_FALSE(std::isnan(value)) << label << ": " << symbol;
+        visit(label, instance);
+        ++count;
+    }
+    lilv_node_free(labelProperty);
+    lilv_nodes_free(presets);
+    return count;
+}
+
 // Every factory preset loads through lilv, sets all four controls, and sounds
 // different from every other.
 TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
     World w;
     ASSERT_NE(w.plugin, nullptr);
-    LilvNode* presetClass = lilv_new_uri(w.world, "http://lv2plug.in/ns/ext/presets#Preset");
-    LilvNodes* presets = lilv_plugin_get_related(w.plugin, presetClass);
-    lilv_node_free(presetClass);
     const Stereo input = lv2test::music(22050);
     std::vector<Stereo> renders;
-    LILV_FOREACH (nodes, i, presets) {
-        const LilvNode* uri = lilv_nodes_get(presets, i);
-        lilv_world_load_resource(w.world, uri);
-        LilvState* state = lilv_state_new_from_world(w.world, w.urids.feature(), uri);
-        ASSERT_NE(state, nullptr) << lilv_node_as_uri(uri);
-        EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
-        Instance instance(w);
-        for (auto& [symbol, value] : instance.values) value = std::numeric_limits<float>::quiet_NaN();
-        lilv_state_restore(state, instance.instance, setPortValue, &instance, 0, nullptr);
-        lilv_state_free(state);
-        for (const auto& [symbol, value] : instance.values) EXPECT_FALSE(std::isnan(value)) << symbol;
+    const std::size_t count = forEachFactoryPreset(w, [&](const std::string&, Instance& instance) {
         renders.push_back(instance.render(input));
         EXPECT_TRUE(lv2test::allFinite(renders.back()));
-    }
-    lilv_nodes_free(presets);
-    EXPECT_EQ(renders.size(), 6u);
+    });
+    EXPECT_EQ(count, 6u);
     for (std::size_t a = 0; a < renders.size(); ++a)
         for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
+}
+
+// The render tool's built-in demo, which the README's preset levels are measured on.
+Stereo demo() {
+    DemoSignal source(44100);
+    std::vector<float> interleaved(static_cast<std::size_t>(source.frames()) * 2);
+    source.read(interleaved.data(), source.frames());
+    Stereo s(interleaved.size() / 2);
+    for (std::size_t i = 0; i < s.frames(); ++i) {
+        s.left[i] = interleaved[2 * i];
+        s.right[i] = interleaved[2 * i + 1];
+    }
+    return s;
+}
+
+double rmsDbfs(const Stereo& s) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < s.frames(); ++i) sum += double(s.left[i]) * s.left[i] + double(s.right[i]) * s.right[i];
+    return 10.0 * std::log10(sum / double(2 * s.frames()));
+}
+
+// Drive takes level away from dynamic material, so each preset's Volume gives
+// it back: the demo comes out of every preset within 1.5 dB of its level with
+// the power off, and comparing a preset with the dry track is not a comparison
+// of loudness.
+TEST(LilvState, FactoryPresetsPlayTheDemoAsLoudAsPowerOff) {
+    World w;
+    ASSERT_NE(w.plugin, nullptr);
+    const Stereo input = demo();
+    Instance off(w);
+    off.values["power"] = 0.0f;
+    const double dry = rmsDbfs(off.render(input));
+    const std::size_t count = forEachFactoryPreset(w, [&](const std::string& label, Instance& instance) {
+        EXPECT_NEAR(rmsDbfs(instance.render(input)), dry, 1.5) << label;
+    });
+    EXPECT_GT(count, 0u);
 }
 
 }  // namespace

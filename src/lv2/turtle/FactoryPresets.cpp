@@ -8,14 +8,18 @@
 
 namespace ferrowind::lv2 {
 
+// Each preset's Volume makes up for what its drive takes away on dynamic
+// material, so the built-in demo plays about as loud through it as with the
+// power off and an A/B against the dry track is fair (the LV2 tests hold it
+// within 1.5 dB).
 const std::vector<FactoryPreset>& factoryPresets() {
     static const std::vector<FactoryPreset> presets = {
-        {"cassette-lofi", "Cassette: Lo-Fi Wobble", {{"tape", 0}, {"drive", 9}, {"volume", -4}, {"power", 1}}},
+        {"cassette-lofi", "Cassette: Lo-Fi Wobble", {{"tape", 0}, {"drive", 9}, {"volume", 1}, {"power", 1}}},
         {"cassette-warm", "Cassette: Gentle Warmth", {{"tape", 0}, {"drive", 0}, {"volume", 0}, {"power", 1}}},
-        {"reference-glue", "Reference Deck: Mix Glue", {{"tape", 1}, {"drive", 3}, {"volume", -1}, {"power", 1}}},
-        {"reference-hot", "Reference Deck: Hot Saturation", {{"tape", 1}, {"drive", 12}, {"volume", -6}, {"power", 1}}},
-        {"reel-bus", "Reel-to-Reel: Bus Polish", {{"tape", 2}, {"drive", 4}, {"volume", -2}, {"power", 1}}},
-        {"reel-drive", "Reel-to-Reel: Driven Tape", {{"tape", 2}, {"drive", 15}, {"volume", -8}, {"power", 1}}},
+        {"reference-glue", "Reference Deck: Mix Glue", {{"tape", 1}, {"drive", 3}, {"volume", 1}, {"power", 1}}},
+        {"reference-hot", "Reference Deck: Hot Saturation", {{"tape", 1}, {"drive", 12}, {"volume", 3.5f}, {"power", 1}}},
+        {"reel-bus", "Reel-to-Reel: Bus Polish", {{"tape", 2}, {"drive", 4}, {"volume", -0.5f}, {"power", 1}}},
+        {"reel-drive", "Reel-to-Reel: Driven Tape", {{"tape", 2}, {"drive", 15}, {"volume", 0}, {"power", 1}}},
     };
     return presets;
 }
