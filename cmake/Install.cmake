@@ -21,15 +21,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/ferrowind-version.txt "${PROJECT_VERSION}\n")
 # The documents go to <prefix>/share/doc/ferrowind; the tools install themselves
 # to <prefix>/bin (their own CMakeLists).
 set(FERROWIND_DOC_DIR share/doc/ferrowind)
-# The README links the measurements and the picture of the interface where the
-# sources keep them, under docs/; installed, they sit beside it
-# (measurements/, face.png), so the installed copy links there.
+# The package's README is the sources' one without what needs the sources
+# (cmake/InstalledReadme.cmake); its pictures sit beside it.
+include(${CMAKE_CURRENT_LIST_DIR}/InstalledReadme.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-string(REPLACE "](docs/" "](" readme "${readme}")
-string(REPLACE "[docs/" "[" readme "${readme}")
-file(WRITE ${CMAKE_BINARY_DIR}/doc/README.md.new "${readme}")
-configure_file(${CMAKE_BINARY_DIR}/doc/README.md.new ${CMAKE_BINARY_DIR}/doc/README.md COPYONLY)
-install(FILES ${CMAKE_BINARY_DIR}/doc/README.md packaging/copyright docs/face.png DESTINATION ${FERROWIND_DOC_DIR})
+installed_readme(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/doc/README.md)
+install(FILES ${CMAKE_BINARY_DIR}/doc/README.md packaging/copyright docs/face.png docs/machines.png
+        DESTINATION ${FERROWIND_DOC_DIR})
 # The report links its charts and data by relative names, so the folder goes whole.
 install(DIRECTORY docs/measurements DESTINATION ${FERROWIND_DOC_DIR})

@@ -63,7 +63,8 @@ set(documents
   usr/share/doc/ferrowind/changelog.gz
   usr/share/doc/ferrowind/measurements/report.md
   usr/share/doc/ferrowind/measurements/response.png
-  usr/share/doc/ferrowind/face.png)
+  usr/share/doc/ferrowind/face.png
+  usr/share/doc/ferrowind/machines.png)
 set(lv2_bundle usr/lib/lv2/ferrowind.lv2)
 if(REQUIRE_LV2 OR IS_DIRECTORY "${WORK}/${lv2_bundle}")
   list(APPEND binaries ${lv2_bundle}/ferrowind.so)

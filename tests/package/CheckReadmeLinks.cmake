@@ -1,5 +1,6 @@
-# Every relative link of the installed README must name a file of the
-# installation: the README is read in share/doc/ferrowind, not in the sources.
+# The installed README as its reader has it, in share/doc/ferrowind without
+# the sources: every relative link names a file of the installation, and no
+# command it gives needs the sources' scripts/ or build tree.
 #
 #   cmake -DREADME=<installed README.md> -P CheckReadmeLinks.cmake
 #   cmake -DINSTALL_FROM=<build dir> -DWORK=<scratch prefix> -P CheckReadmeLinks.cmake
@@ -38,4 +39,9 @@ endforeach()
 if(broken)
   message(FATAL_ERROR "${README} links files that are not installed beside it:\n${broken}")
 endif()
-message(STATUS "${README}: every relative link names an installed file")
+string(REGEX MATCHALL "[^\n]*(scripts/|build/|<!--)[^\n]*" sourcebound "${text}")
+if(sourcebound)
+  string(REPLACE ";" "\n  " sourcebound "${sourcebound}")
+  message(FATAL_ERROR "${README} speaks of the sources, which a package's reader does not have:\n  ${sourcebound}")
+endif()
+message(STATUS "${README}: every relative link names an installed file, and nothing needs the sources")
