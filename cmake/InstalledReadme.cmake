@@ -1,6 +1,7 @@
 # The README has two readers: one with the sources, who builds with scripts/,
 # and one with the installed package, who has no scripts/ and reads the README
-# in share/doc/ferrowind. One file serves both, marked where they part:
+# in share/doc/ferrowind. One file serves both, marked where they part, each
+# marker on a line of its own:
 #
 #   <!-- sources -->        text for the sources' reader only, up to
 #   <!-- /sources -->
