@@ -129,7 +129,7 @@ TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
     EXPECT_TRUE(restored.render(input) == expected);
 }
 
-// Every factory preset loads through lilv, sets all four controls, and sounds
+// Every bundled preset loads through lilv, sets all four controls, and sounds
 // different from every other.
 TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
     World w;
@@ -154,7 +154,7 @@ TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
         EXPECT_TRUE(lv2test::allFinite(renders.back()));
     }
     lilv_nodes_free(presets);
-    EXPECT_EQ(renders.size(), 6u);
+    EXPECT_EQ(renders.size(), 7u);  // "Default" and the six
     for (std::size_t a = 0; a < renders.size(); ++a)
         for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
 }
