@@ -8,6 +8,7 @@ endif()
 if(TARGET ferrowind_lv2)
   install(TARGETS ferrowind_lv2 LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
   install(FILES ${FERROWIND_LV2_DESCRIPTION} DESTINATION lib/lv2/ferrowind.lv2)
+  install(DIRECTORY ${FERROWIND_MODGUI_DIR} DESTINATION lib/lv2/ferrowind.lv2)
 endif()
 # The interface, in the same bundle, where the build has it.
 if(TARGET ferrowind_lv2ui)
