@@ -28,6 +28,7 @@ Box pedalBox(const ui::Rect& faceRect);
 Box squareBox(const ui::Rect& faceSquare);
 inline constexpr int kPedalWidth = static_cast<int>(ui::kFaceWidth * kPedalScale);
 inline constexpr int kPedalHeight = static_cast<int>(ui::kFaceHeight * kPedalScale);
+inline constexpr int kPedalCornerRadius = 6;  // px
 
 // A knob of the pedal: every continuous input the plug-in publishes, in the
 // order generated control pages show them, side by side where the face has its knobs.

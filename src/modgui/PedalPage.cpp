@@ -176,6 +176,7 @@ void writePage(const std::string& templateDir, const std::string& dir) {
     std::string css = readFile(templateDir + "/stylesheet.css.in");
     fill(css, "WIDTH", std::to_string(kPedalWidth));
     fill(css, "HEIGHT", std::to_string(kPedalHeight));
+    fill(css, "CORNER", std::to_string(kPedalCornerRadius));
     fill(css, "VALUE_SIZE", std::to_string(static_cast<int>(pedalBox(ui::knobValueRect(ui::kDriveRect)).h - 2)));
     fill(css, "JACKS_TOP", std::to_string(pedalBox(ui::kReelsRect).y + 8));
     fill(css, "RULES", stylesheetRules());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "lv2/ModguiFiles.h"
+#include "lv2ui/Drawing.h"
 #include "lv2ui/FacePainter.h"
 #include "lv2ui/Painting.h"
 #include "modgui/PedalLayout.h"
@@ -111,13 +112,20 @@ void drawPanel(Drawer& drawer, const std::string& dir) {
     drawer.knobLabels(panel);
     panel.write(dir, kPanelPicture);
 
-    Picture shot(kPedalWidth, kPedalHeight);
-    shot.copy(panel, {0, 0, kPedalWidth, kPedalHeight}, 0, 0);
+    Picture face(kPedalWidth, kPedalHeight);
+    face.copy(panel, {0, 0, kPedalWidth, kPedalHeight}, 0, 0);
     for (const Knob& knob : pedalKnobs()) {
         const float value = publishedParameter(knob.index).defaultValue;
-        drawer.knobDial(shot, knob, value);
-        drawer.knobValue(shot, knob, value);
+        drawer.knobDial(face, knob, value);
+        drawer.knobValue(face, knob, value);
     }
+    // Transparent outside the pedal's rounded corners, as the page shows it.
+    Picture shot(kPedalWidth, kPedalHeight);
+    cairo_t* corners = cairo_create(shot.get());
+    ui::roundedRect(corners, 0.0, 0.0, kPedalWidth, kPedalHeight, kPedalCornerRadius);
+    cairo_set_source_surface(corners, face.get(), 0.0, 0.0);
+    cairo_fill(corners);
+    cairo_destroy(corners);
     shot.write(dir, lv2::modgui::kScreenshot);
 
     // The whole face, as small as the hosts' lists show it.

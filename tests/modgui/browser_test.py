@@ -34,7 +34,7 @@ UNITS = "http://lv2plug.in/ns/extensions/units#"
 PLUGIN = "urn:quenmoor:ferrowind"
 # Classes that belong to the host's page rather than to this face.
 HOST_CLASSES = {"mod-pedal-input", "mod-pedal-output", "mod-input", "mod-input-disconnected", "mod-output",
-                "mod-output-disconnected", "on", "off"}
+                "mod-output-disconnected", "mod-pedal-input-image", "mod-pedal-output-image", "on", "off"}
 MARGIN = 20  # px of page around the pedal, where its jacks hang
 
 
