@@ -59,7 +59,7 @@ Ferrowind::Ferrowind() {
     effectName = "Ferro Wind";
     vendorName = "Quenmoor";
     uniqueId = vstFourCharCode('F', 'w', 'n', 'd');
-    version = 1000;
+    version = FERROWIND_VST_VERSION;
     isSynth = false;
     numInputs = 2;
     numOutputs = 2;

@@ -15,7 +15,7 @@ TEST(FerrowindIdentity, HostSeesTheTapeMachine) {
     EXPECT_EQ(e.effectName(), "Ferro Wind");
     EXPECT_EQ(e.vendorString(), "Quenmoor");
     EXPECT_EQ(e.record().uniqueID, vstFourCharCode('F', 'w', 'n', 'd'));
-    EXPECT_EQ(e.vendorVersion(), 1000);
+    EXPECT_EQ(e.vendorVersion(), FERROWIND_VST_VERSION);
     EXPECT_EQ(e.numInputs(), 2);
     EXPECT_EQ(e.numOutputs(), 2);
     EXPECT_EQ(e.record().initialDelay, 127);
