@@ -34,3 +34,5 @@ configure_file(${CMAKE_BINARY_DIR}/doc/README.md.new ${CMAKE_BINARY_DIR}/doc/REA
 install(FILES ${CMAKE_BINARY_DIR}/doc/README.md packaging/copyright docs/face.png DESTINATION ${FERROWIND_DOC_DIR})
 # The report links its charts and data by relative names, so the folder goes whole.
 install(DIRECTORY docs/measurements DESTINATION ${FERROWIND_DOC_DIR})
+# The web face's pictures the README shows.
+install(DIRECTORY docs/modgui DESTINATION ${FERROWIND_DOC_DIR})
