@@ -257,6 +257,10 @@ def main():
         for cls in re.findall(r"\.([A-Za-z][\w-]*(?:\{\{\{cns\}\}\})?)", selector):
             check(cls.endswith("{{{cns}}}") or cls in HOST_CLASSES, "stylesheet.css: selector .%s lacks {{{cns}}}" % cls)
 
+    # A Duo's browser draws many pedals: the face runs on the host's events only.
+    for timer in ("setTimeout", "setInterval", "requestAnimationFrame"):
+        check(timer not in script, "script.js keeps a timer of its own (%s)" % timer)
+
     page = os.path.join(outdir, "page.html")
     with open(page, "w", encoding="utf-8") as f:
         f.write(PAGE % {"margin": MARGIN, "mustache": MUSTACHE, "effect": json.dumps(effect),
@@ -315,7 +319,8 @@ def main():
         problems.append("no reference picture " + reference)
     else:
         difference = mean_difference(read_png(reference)[2], base, pedal)
-        check(difference < 4.0, "the face differs from the reference picture by %.2f on average" % difference)
+        check(difference < 4.0, "the face differs from the reference picture by %.2f on average; if the face "
+              "was meant to change, look at %s and rerun with --update" % (difference, os.path.join(outdir, "face-defaults.png")))
 
     displays = report["displays"]
     for name, where, quiet in (("hubl", "hubl", "count1"), ("levell", "levell", "hubl"), ("count1", "count1", "levell"),
