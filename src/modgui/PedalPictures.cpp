@@ -48,6 +48,8 @@ private:
 };
 
 const ui::FaceFit kPedalFit{kPedalScale, 0.0, 0.0};
+// The knobs' value text, as the face writes it and the stylesheet colours it.
+constexpr unsigned kValueColour = 0xf1e7cf;
 
 // A context drawing in face pixels onto a pedal-sized picture.
 cairo_t* faceContext(const Picture& picture) {
@@ -96,7 +98,7 @@ public:
         }
         cairo_t* cr = faceContext(picture);
         const ui::Rect r = ui::knobValueRect(knob.rect);
-        cairo_set_source_rgb(cr, 0xf1 / 255.0, 0xe7 / 255.0, 0xcf / 255.0);
+        ui::setColour(cr, kValueColour);
         text.draw(cr, shown, r.centreX(), r.y + r.h, r.h - 2.0, ui::Align::Centre, true);
         cairo_destroy(cr);
     }
