@@ -8,6 +8,7 @@ endif()
 if(TARGET ferrowind_lv2)
   install(TARGETS ferrowind_lv2 LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
   install(FILES ${FERROWIND_LV2_DESCRIPTION} DESTINATION lib/lv2/ferrowind.lv2)
+  install(DIRECTORY ${FERROWIND_MODGUI_DIR} DESTINATION lib/lv2/ferrowind.lv2)
 endif()
 # The interface, in the same bundle, where the build has it.
 if(TARGET ferrowind_lv2ui)
@@ -30,3 +31,5 @@ install(FILES ${CMAKE_BINARY_DIR}/doc/README.md packaging/copyright docs/face.pn
         DESTINATION ${FERROWIND_DOC_DIR})
 # The report links its charts and data by relative names, so the folder goes whole.
 install(DIRECTORY docs/measurements DESTINATION ${FERROWIND_DOC_DIR})
+# The web face's pictures the README shows.
+install(DIRECTORY docs/modgui DESTINATION ${FERROWIND_DOC_DIR})

@@ -147,6 +147,44 @@ constexpr bool countsWholeNumbers(PublishedKind kind) {
     return kind == PublishedKind::HubFrame || kind == PublishedKind::CounterDigit;
 }
 
+// ---- How generated control pages group and order the inputs ----
+
+// Hosts that draw their own pages of controls (a few at a time) group them and
+// show the most used first. Keyed by id rather than held in the table above, so
+// that a new input parameter needs no entry: it lands in the Output group at
+// kUnplacedDisplayPriority, after the placed ones and before the power switch.
+enum class ControlGroup : std::int32_t { Tape, Output };
+
+struct ControlPlacement {
+    const char* id;
+    ControlGroup group;
+    std::int32_t displayPriority;  // higher comes first
+};
+
+inline constexpr std::int32_t kUnplacedDisplayPriority = 5;
+inline constexpr std::array<ControlPlacement, 4> kControlPlacements = {{
+    {"tape", ControlGroup::Tape, 10},
+    {"drive", ControlGroup::Tape, 9},
+    {"volume", ControlGroup::Output, 8},
+    // The host's bypass, which pedal hosts give a footswitch of its own.
+    {"power", ControlGroup::Output, 0},
+}};
+
+constexpr bool sameId(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+constexpr ControlPlacement controlPlacement(const PublishedParameter& p) {
+    for (const ControlPlacement& placement : kControlPlacements)
+        if (sameId(placement.id, p.id)) return placement;
+    return {p.id, ControlGroup::Output, kUnplacedDisplayPriority};
+}
+
+// Hub frames and counter digits only animate a drawn machine; as numbers on a
+// generated page they mean nothing. The meters read as levels and stay.
+constexpr bool onlyForDrawnFaces(PublishedKind kind) { return countsWholeNumbers(kind); }
+
 // ---- The plug-in's value texts, for anything that shows a value as the plug-in does ----
 
 // A level control: "+6.0 dB". Returns what snprintf returns.
@@ -189,10 +227,21 @@ constexpr bool holdsTogether() {
     return enables == 1 && publishedParameter(kPower).designation == Designation::Enable;
 }
 
+constexpr bool placementsNameInputs() {
+    for (const ControlPlacement& placement : kControlPlacements) {
+        bool found = false;
+        for (const PublishedParameter& p : kPublishedParameters)
+            if (sameId(p.id, placement.id) && !p.output) found = true;
+        if (!found) return false;
+    }
+    return true;
+}
+
 }  // namespace published_checks
 
 static_assert(published_checks::holdsTogether(),
               "every id is a port symbol, outputs are the displays, defaults lie in range, one enable");
+static_assert(published_checks::placementsNameInputs(), "every placed control is an input parameter");
 static_assert(publishedParameter(kTape).maximum + 1.0f == static_cast<float>(kTapeNames.size()),
               "one name for each position of the tape choice");
 static_assert(publishedParameter(kCounterUnits + kCounterDigitCount - 1).kind == PublishedKind::CounterDigit &&

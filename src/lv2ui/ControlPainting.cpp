@@ -12,16 +12,60 @@ namespace {
 
 constexpr double kSweep = 270.0 * M_PI / 180.0;  // from minimum to maximum
 constexpr double kStart = M_PI / 2.0 + (2.0 * M_PI - kSweep) / 2.0;  // the minimum, lower left
+constexpr double kKnobRadius = 21.0;
+// From the centre to past the scale's groove and the shadow: all a dial paints.
+constexpr double kKnobReach = 32.0;
+constexpr double kKnobValueSize = 11.0;
+
+double knobCentreX(const Rect& r) { return r.centreX(); }
+double knobCentreY(const Rect& r) { return r.y + 44.0; }
 
 double knobAngle(const ControlFacts& facts, float value) {
     return kStart + kSweep * static_cast<double>((value - facts.minimum) / (facts.maximum - facts.minimum));
 }
 
 void paintKnob(cairo_t* cr, const FaceText& text, const Rect& r, const ControlFacts& facts, float value) {
-    const double cx = r.centreX(), cy = r.y + 44.0, radius = 21.0;
-    setColour(cr, kEngraving);
-    text.draw(cr, facts.name, cx, r.y + 8.0, 9.0, Align::Centre, true, 1.6);
+    paintKnobLabel(cr, text, r, facts.name);
+    paintKnobDial(cr, r, facts, value);
+    char shown[32];
+    formatDecibels(value, shown, sizeof shown);
+    setColour(cr, 0xf1e7cf);
+    text.draw(cr, shown, r.centreX(), r.y + r.h - 2.0, kKnobValueSize, Align::Centre, true);
+}
 
+void paintLed(cairo_t* cr, double x, double y, double radius, unsigned colour, bool lit) {
+    if (lit) {
+        cairo_pattern_t* halo = cairo_pattern_create_radial(x, y, radius * 0.5, x, y, radius * 3.0);
+        addStop(halo, 0.0, colour, 0.45);
+        addStop(halo, 1.0, colour, 0.0);
+        cairo_arc(cr, x, y, radius * 3.0, 0.0, 2.0 * M_PI);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
+    }
+    cairo_arc(cr, x, y, radius, 0.0, 2.0 * M_PI);
+    cairo_pattern_t* lens = cairo_pattern_create_radial(x - radius * 0.35, y - radius * 0.35, 0.0, x, y, radius);
+    addStop(lens, 0.0, lit ? 0xfff6e0 : 0x5a4a3e);
+    addStop(lens, 0.5, colour, lit ? 1.0 : 0.35);
+    addStop(lens, 1.0, lit ? colour : 0x1a1512, lit ? 0.9 : 1.0);
+    cairo_set_source(cr, lens);
+    cairo_fill(cr);
+    cairo_pattern_destroy(lens);
+    cairo_arc(cr, x, y, radius, 0.0, 2.0 * M_PI);
+    setColour(cr, 0x000000, 0.6);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void paintKnobLabel(cairo_t* cr, const FaceText& text, const Rect& r, const char* name) {
+    setColour(cr, kEngraving);
+    text.draw(cr, name, r.centreX(), r.y + 8.0, 9.0, Align::Centre, true, 1.6);
+}
+
+void paintKnobDial(cairo_t* cr, const Rect& r, const ControlFacts& facts, float value) {
+    const double cx = knobCentreX(r), cy = knobCentreY(r), radius = kKnobRadius;
     // The scale: a groove from minimum to maximum and the lit arc from 0 dB.
     cairo_set_line_width(cr, 3.0);
     cairo_arc(cr, cx, cy, radius + 6.0, kStart, kStart + kSweep);
@@ -74,37 +118,13 @@ void paintKnob(cairo_t* cr, const FaceText& text, const Rect& r, const ControlFa
     cairo_stroke(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 
-    char shown[32];
-    formatDecibels(value, shown, sizeof shown);
-    setColour(cr, 0xf1e7cf);
-    text.draw(cr, shown, cx, r.y + r.h - 2.0, 11.0, Align::Centre, true);
 }
 
-void paintLed(cairo_t* cr, double x, double y, double radius, unsigned colour, bool lit) {
-    if (lit) {
-        cairo_pattern_t* halo = cairo_pattern_create_radial(x, y, radius * 0.5, x, y, radius * 3.0);
-        addStop(halo, 0.0, colour, 0.45);
-        addStop(halo, 1.0, colour, 0.0);
-        cairo_arc(cr, x, y, radius * 3.0, 0.0, 2.0 * M_PI);
-        cairo_set_source(cr, halo);
-        cairo_fill(cr);
-        cairo_pattern_destroy(halo);
-    }
-    cairo_arc(cr, x, y, radius, 0.0, 2.0 * M_PI);
-    cairo_pattern_t* lens = cairo_pattern_create_radial(x - radius * 0.35, y - radius * 0.35, 0.0, x, y, radius);
-    addStop(lens, 0.0, lit ? 0xfff6e0 : 0x5a4a3e);
-    addStop(lens, 0.5, colour, lit ? 1.0 : 0.35);
-    addStop(lens, 1.0, lit ? colour : 0x1a1512, lit ? 0.9 : 1.0);
-    cairo_set_source(cr, lens);
-    cairo_fill(cr);
-    cairo_pattern_destroy(lens);
-    cairo_arc(cr, x, y, radius, 0.0, 2.0 * M_PI);
-    setColour(cr, 0x000000, 0.6);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
+Rect knobDialRect(const Rect& r) {
+    return {knobCentreX(r) - kKnobReach, knobCentreY(r) - kKnobReach, 2.0 * kKnobReach, 2.0 * kKnobReach};
 }
 
-}  // namespace
+Rect knobValueRect(const Rect& r) { return {r.x, r.y + r.h - 2.0 - kKnobValueSize, r.w, kKnobValueSize + 2.0}; }
 
 void paintVolume(cairo_t* cr, const FaceText& text, const FaceState& face) {
     paintKnob(cr, text, kVolumeRect, kVolumeFacts, face.volume);

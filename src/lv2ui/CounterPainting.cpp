@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kWheelWidth = 22.0;
 constexpr double kWheelHeight = 36.0;
+constexpr double kWindowX = kCounterRect.x + 8.0, kWindowY = kCounterRect.y + 14.0;
 
 void paintWheel(cairo_t* cr, const FaceText& text, double x, double y, int digit) {
     cairo_rectangle(cr, x, y, kWheelWidth, kWheelHeight);
@@ -38,14 +39,21 @@ void paintWheel(cairo_t* cr, const FaceText& text, double x, double y, int digit
 
 }  // namespace
 
+Rect counterWheelRect(int position) {
+    return {kWindowX + 5.0 + position * (kWheelWidth + 2.0), kWindowY + 4.0, kWheelWidth, kWheelHeight};
+}
+
 void paintCounter(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const Rect& r = kCounterRect;
-    const double x = r.x + 8.0, y = r.y + 14.0;
+    const double x = kWindowX, y = kWindowY;
     const double w = 3.0 * kWheelWidth + 2.0 * 2.0 + 10.0;
     setColour(cr, kEngraving);
     text.draw(cr, "COUNTER", x, r.y + 9.0, 8.5, Align::Left, false, 1.2);
     paintWell(cr, x, y, w, kWheelHeight + 8.0, 4.0, 0x090807);
-    for (int k = 0; k < 3; ++k) paintWheel(cr, text, x + 5.0 + k * (kWheelWidth + 2.0), y + 4.0, face.digit[2 - k]);
+    for (int k = 0; k < 3; ++k) {
+        const Rect wheel = counterWheelRect(k);
+        paintWheel(cr, text, wheel.x, wheel.y, face.digit[2 - k]);
+    }
     // The window's glass: a highlight over the upper half.
     cairo_rectangle(cr, x + 5.0, y + 4.0, w - 10.0, kWheelHeight / 2.0);
     setColour(cr, 0xffffff, 0.05);

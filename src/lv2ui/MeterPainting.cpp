@@ -46,6 +46,11 @@ void paintBar(cairo_t* cr, double y, float level, bool lit) {
 
 }  // namespace
 
+Rect meterBarRect(int side) {
+    // The glow reaches 2 px above and below the bar.
+    return {kBarLeft, (side == 0 ? kTopBarY : kBottomBarY) - 2.0, kBarWidth, kBarHeight + 4.0};
+}
+
 void paintMeters(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const Rect& r = kMetersRect;
     paintWell(cr, r.x, r.y, r.w, r.h, 6.0, kGlassColour);

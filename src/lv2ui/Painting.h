@@ -22,6 +22,20 @@ void paintDrive(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face);
 
+// A knob in the rectangle r (a knob part's, or any of that height) drawn in
+// pieces, for faces that move the dial on its own: the engraved name above,
+// the dial with its scale, and where the value is written below.
+void paintKnobLabel(cairo_t* cr, const FaceText& text, const Rect& r, const char* name);
+void paintKnobDial(cairo_t* cr, const Rect& r, const ControlFacts& facts, float value);
+Rect knobDialRect(const Rect& r);
+Rect knobValueRect(const Rect& r);
+
+// Where the moving parts of the meters and the counter are drawn: the lit bar
+// of a side (0 left, 1 right) with its glow, and the wheel at a position of
+// the counter (0 leftmost).
+Rect meterBarRect(int side);
+Rect counterWheelRect(int position);
+
 // The transport, which a running tape redraws at every picture: the deck
 // without its moving parts is kept as an image for the fit and machine it was
 // drawn for, and each side's hub (the whole open reel) as an image for every

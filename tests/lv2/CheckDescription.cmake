@@ -2,11 +2,14 @@
 #   cmake -DCHECK=validate|lv2info -DBUNDLE=<ferrowind.lv2> -DTOOL=<sord_validate or lv2info>
 #         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] [-DINTERFACE=ON] -P CheckDescription.cmake
 # validate: sord_validate finds no error in the bundle's files checked together
-#           with the schema bundles that lv2-dev installs, and only those.
+#           with the schema bundles that lv2-dev installs, and only those, and
+#           schemas/pedal-hosts.ttl for the pedalboard hosts' properties.
 # lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
 #           order, the latency reported by the latency port, the tape names as
-#           scale points, power as the host's bypass, the factory presets; and (through sordi, since
-#           lv2info does not print units) the units of the dB and latency ports.
+#           scale points, power as the host's bypass, the control groups and
+#           the ports hidden from generated pages, the presets with "Default";
+#           and (through sordi, since lv2info does not print them) the units
+#           of the dB and latency ports, the short names and the web face.
 # With INTERFACE, the bundle also describes its X11 interface, which lilv lists
 # with its library, and which asks for every face port as floats.
 cmake_minimum_required(VERSION 3.20)
@@ -29,6 +32,8 @@ if(CHECK STREQUAL "validate")
   if(INTERFACE)
     list(APPEND files "${BUNDLE}/ferrowind_ui.ttl")
   endif()
+  # What pedalboard hosts read beyond LV2's own schemas.
+  list(APPEND schemas "${CMAKE_CURRENT_LIST_DIR}/schemas/pedal-hosts.ttl")
   execute_process(COMMAND "${TOOL}" ${files} ${schemas}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors")
@@ -45,7 +50,8 @@ elseif(CHECK STREQUAL "lv2info")
   foreach(line "Name: +Ferro Wind" "Binary: +[^\n]*/ferrowind.lv2/ferrowind.so" "Has latency: +yes, reported by port 15"
                "Optional Features:[^\n]*urid#map" "= \"Consumer Cassette Deck\"" "= \"Reference Japanese Tape Deck\""
                "= \"Reel-to-Reel\""
-               "Presets:[^\n]*\n([\t ]+[^\n]+\n)*[\t ]+Reel-to-Reel: Driven Tape\n")
+               "Presets:[^\n]*\n([\t ]+[^\n]+\n)*[\t ]+Reel-to-Reel: Driven Tape\n"
+               "Presets:[^\n]*\n([\t ]+[^\n]+\n)*[\t ]+Default\n")
     if(NOT info MATCHES "${line}")
       string(APPEND problems "lv2info does not show '${line}'\n")
     endif()
@@ -71,12 +77,24 @@ elseif(CHECK STREQUAL "lv2info")
     if(start LESS 0 OR NOT section MATCHES "Symbol: +${symbol}\n")
       string(APPEND problems "port ${index} is not '${symbol}'\n")
     endif()
-    # lilv lists a port's properties in no fixed order.
-    if(symbol STREQUAL "latency" AND NOT section MATCHES "lv2core#reportsLatency\n")
-      string(APPEND problems "the latency port does not report the latency\n")
-    endif()
-    if(symbol STREQUAL "power" AND NOT section MATCHES "Designation: +http://lv2plug.in/ns/lv2core#enabled\n")
-      string(APPEND problems "power is not the host's bypass\n")
+    # lilv lists a port's properties in no fixed order. Generated control
+    # pages: the machine and drive under Tape, the rest under Output; hubs and
+    # counter digits hidden, the meters shown.
+    foreach(rule "^latency$=lv2core#reportsLatency\n=does not report the latency"
+                 "^power$=Designation: +http://lv2plug.in/ns/lv2core#enabled\n=is not the host's bypass"
+                 "^(tape|drive)$=Group: +urn:quenmoor:ferrowind#tape_controls\n=is not in the Tape group"
+                 "^(volume|power)$=Group: +urn:quenmoor:ferrowind#output_controls\n=is not in the Output group"
+                 "^(hub|count)=port-props#notOnGUI\n=shows on generated pages")
+      string(REPLACE "=" ";" rule "${rule}")
+      list(GET rule 0 symbols)
+      list(GET rule 1 expected)
+      list(GET rule 2 complaint)
+      if(symbol MATCHES "${symbols}" AND NOT section MATCHES "${expected}")
+        string(APPEND problems "${symbol} ${complaint}\n")
+      endif()
+    endforeach()
+    if(symbol MATCHES "^level" AND section MATCHES "notOnGUI")
+      string(APPEND problems "${symbol} is hidden from generated pages\n")
     endif()
     set(index ${next})
   endforeach()
@@ -94,6 +112,35 @@ elseif(CHECK STREQUAL "lv2info")
   if(NOT dbPorts EQUAL 4)
     string(APPEND problems "${dbPorts} ports in dB; volume, drive and both meters should be\n")
   endif()
+  # What pedalboard hosts read: short names, a stable version, the web face.
+  foreach(triple "mod#brand> \"Quenmoor\"" "mod#label> \"Ferro Wind\""
+                 "modgui#resourcesDirectory> <file://${BUNDLE}/modgui>"
+                 "modgui#iconTemplate> <file://${BUNDLE}/modgui/icon.html>")
+    if(NOT triples MATCHES "${triple}")
+      string(APPEND problems "the description lacks ${triple}\n")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "modgui#monitoredOutputs>" monitored "${triples}")
+  list(LENGTH monitored monitoredCount)
+  if(NOT monitoredCount EQUAL 7)
+    string(APPEND problems "${monitoredCount} monitored outputs; the meters, hubs and counter digits should be\n")
+  endif()
+  # Every preset in the bank of its machine, one bank per machine.
+  execute_process(COMMAND "${SORDI}" "file://${BUNDLE}/presets.ttl" OUTPUT_VARIABLE presets)
+  string(REGEX MATCHALL "presets#bank> <urn:quenmoor:ferrowind#bank-[a-z-]+>" banked "${presets}")
+  string(REGEX MATCHALL "type> <http://lv2plug.in/ns/ext/presets#Bank>" banks "${presets}")
+  string(REGEX MATCHALL "type> <http://lv2plug.in/ns/ext/presets#Preset>" all "${presets}")
+  list(LENGTH banked bankedCount)
+  list(LENGTH banks bankCount)
+  list(LENGTH all presetCount)
+  if(NOT bankCount EQUAL 3 OR NOT bankedCount EQUAL presetCount)
+    string(APPEND problems "${bankedCount} of ${presetCount} presets in ${bankCount} banks; all should be, in 3\n")
+  endif()
+  foreach(file icon.html stylesheet.css script.js screenshot.png thumbnail.png)
+    if(NOT EXISTS "${BUNDLE}/modgui/${file}")
+      string(APPEND problems "the bundle has no modgui/${file}\n")
+    endif()
+  endforeach()
   foreach(triple "units#unit> <http://lv2plug.in/ns/extensions/units#frame>"
                  "lv2core#portProperty> <http://lv2plug.in/ns/lv2core#connectionOptional>"
                  "atom#supports> <http://lv2plug.in/ns/ext/time#Position>")

@@ -173,7 +173,7 @@ TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
         renders.push_back(instance.render(input));
         EXPECT_TRUE(lv2test::allFinite(renders.back()));
     });
-    EXPECT_EQ(count, 6u);
+    EXPECT_EQ(count, 7u);  // "Default" and the six
     for (std::size_t a = 0; a < renders.size(); ++a)
         for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
 }

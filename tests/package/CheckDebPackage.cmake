@@ -72,6 +72,10 @@ if(REQUIRE_LV2 OR IS_DIRECTORY "${WORK}/${lv2_bundle}")
   # The bundle's X11 interface; dpkg-shlibdeps finds libcairo and libX11 in it.
   list(APPEND binaries ${lv2_bundle}/ferrowind_ui.so)
   list(APPEND documents ${lv2_bundle}/ferrowind_ui.ttl)
+  # The web face pedalboard hosts draw.
+  foreach(file icon.html stylesheet.css script.js screenshot.png thumbnail.png)
+    list(APPEND documents ${lv2_bundle}/modgui/${file})
+  endforeach()
   foreach(library libcairo2 libx11-6)
     if(NOT depends MATCHES "(^|, )${library}( \\(>= [^)]+\\))?(,|$)")
       string(APPEND problems "Depends lacks ${library}, which the interface needs: '${depends}'\n")

@@ -24,6 +24,52 @@ const std::vector<FactoryPreset>& factoryPresets() {
     return presets;
 }
 
+const std::vector<FactoryPreset>& bundledPresets() {
+    static const std::vector<FactoryPreset> presets = [] {
+        FactoryPreset defaults{"default", "Default", {}};
+        for (const PublishedParameter& p : kPublishedParameters)
+            if (!p.output) defaults.settings.push_back({p.id, p.defaultValue});
+        std::vector<FactoryPreset> all{defaults};
+        all.insert(all.end(), factoryPresets().begin(), factoryPresets().end());
+        return all;
+    }();
+    return presets;
+}
+
+int presetMachine(const FactoryPreset& preset) {
+    const PublishedParameter& tape = publishedParameter(kTape);
+    float machine = tape.defaultValue;
+    for (const PresetSetting& setting : preset.settings)
+        if (std::string(setting.id) == tape.id) machine = setting.value;
+    return static_cast<int>(machine + 0.5f);
+}
+
+std::string bankUri(int machine) {
+    // Named for the machine: "Reel-to-Reel" becomes #bank-reel-to-reel.
+    std::string slug;
+    for (const char* c = kTapeNames[static_cast<std::size_t>(machine)]; *c != '\0'; ++c) {
+        const bool kept = (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9');
+        if (*c >= 'A' && *c <= 'Z') {
+            slug += static_cast<char>(*c - 'A' + 'a');
+        } else if (kept) {
+            slug += *c;
+        } else if (!slug.empty() && slug.back() != '-') {
+            slug += '-';
+        }
+    }
+    return std::string(kPluginUri) + "#bank-" + slug;
+}
+
+std::string banksTurtle() {
+    std::ostringstream out;
+    for (std::size_t m = 0; m < kTapeNames.size(); ++m) {
+        out << "\n" << turtleIri(bankUri(static_cast<int>(m))) << "\n"
+            << "    a pset:Bank ;\n"
+            << "    rdfs:label " << turtleString(kTapeNames[m]) << " .\n";
+    }
+    return out.str();
+}
+
 std::string presetUri(const FactoryPreset& preset) { return std::string(kPluginUri) + "#preset-" + preset.slug; }
 
 namespace {
@@ -50,10 +96,12 @@ std::string presetsTurtle(const kesto::Plugin& plugin) {
         << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
         << "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
         << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
-    for (const FactoryPreset& preset : factoryPresets()) {
+    out << banksTurtle();
+    for (const FactoryPreset& preset : bundledPresets()) {
         out << "\n" << turtleIri(presetUri(preset)) << "\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo " << turtleIri(kPluginUri) << " ;\n"
+            << "    pset:bank " << turtleIri(bankUri(presetMachine(preset))) << " ;\n"
             << "    rdfs:label " << turtleString(preset.label);
         const char* separator = " ;\n    lv2:port ";
         for (const PresetSetting& setting : preset.settings) {

@@ -22,6 +22,18 @@ struct FactoryPreset {
 
 const std::vector<FactoryPreset>& factoryPresets();
 
+// The "Default" preset, every input at its default value, then the factory
+// presets: all that the bundle offers.
+const std::vector<FactoryPreset>& bundledPresets();
+
+// Presets are listed in banks, one per machine: the bank of the machine a
+// preset selects (the default machine when it selects none).
+std::string bankUri(int machine);
+int presetMachine(const FactoryPreset& preset);
+
+// The banks with their labels, as manifest and presets both state them.
+std::string banksTurtle();
+
 // presets.ttl: every factory preset with all its control values. Throws
 // std::runtime_error for a setting the registry does not have or would clamp.
 std::string presetsTurtle(const kesto::Plugin& plugin);

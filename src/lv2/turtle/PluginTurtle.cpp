@@ -6,6 +6,7 @@
 #include "lv2/PortLayout.h"
 #include "lv2/turtle/FactoryPresets.h"
 #include "lv2/turtle/InterfaceTurtle.h"
+#include "lv2/turtle/ModguiTurtle.h"
 #include "lv2/turtle/TurtleText.h"
 
 namespace ferrowind::lv2 {
@@ -18,8 +19,11 @@ constexpr const char* kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix mod: <http://moddevices.com/ns/mod#> .\n"
+    "@prefix modgui: <http://moddevices.com/ns/modgui#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
+    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
@@ -35,6 +39,22 @@ std::string unitOf(const PublishedParameter& p) {
 
 std::string pluginUri() { return turtleIri(kPluginUri); }
 std::string groupUri(const char* group) { return turtleIri(std::string(kPluginUri) + "#" + group); }
+
+struct ControlGroupFacts {
+    ControlGroup group;
+    const char* symbol;
+    const char* name;
+};
+constexpr ControlGroupFacts kControlGroups[] = {
+    {ControlGroup::Tape, "tape_controls", "Tape"},
+    {ControlGroup::Output, "output_controls", "Output"},
+};
+
+const ControlGroupFacts& controlGroup(ControlGroup group) {
+    for (const ControlGroupFacts& facts : kControlGroups)
+        if (facts.group == group) return facts;
+    throw std::runtime_error("a control group without a name");
+}
 
 void writeAudioPort(std::ostream& out, std::uint32_t index) {
     const AudioPort& port = kAudioPorts[index];
@@ -71,6 +91,14 @@ void writeParameterPort(std::ostream& out, std::int32_t index) {
         << "        lv2:name " << turtleString(p.name) << " ;\n";
     writeControlValues(out, p);
     if (p.designation == Designation::Enable) out << "        lv2:designation lv2:enabled ;\n";
+    if (!p.output) {
+        const ControlPlacement placement = controlPlacement(p);
+        out << "        pg:group " << groupUri(controlGroup(placement.group).symbol) << " ;\n"
+            // Control-page hosts read the core name, the port-props schema defines the other.
+            << "        lv2:displayPriority " << placement.displayPriority << " ;\n"
+            << "        pprops:displayPriority " << placement.displayPriority << " ;\n";
+    }
+    if (onlyForDrawnFaces(p.kind)) out << "        lv2:portProperty pprops:notOnGUI ;\n";
     const std::string unit = unitOf(p);
     if (!unit.empty()) out << "        units:unit " << unit << " ;\n";
 }
@@ -112,10 +140,13 @@ std::string manifestTurtle(const BundleFacts& facts) {
         << "    a lv2:Plugin ;\n"
         << "    lv2:binary " << turtleFileIri(facts.binary) << " ;\n"
         << "    rdfs:seeAlso " << turtleFileIri(kDescriptionFile) << " .\n";
-    for (const FactoryPreset& preset : factoryPresets()) {
+    // The banks here too, so that a host can group the presets before it loads any.
+    out << banksTurtle();
+    for (const FactoryPreset& preset : bundledPresets()) {
         out << "\n" << turtleIri(presetUri(preset)) << "\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo " << pluginUri() << " ;\n"
+            << "    pset:bank " << turtleIri(bankUri(presetMachine(preset))) << " ;\n"
             << "    rdfs:seeAlso " << turtleFileIri(kPresetsFile) << " .\n";
     }
     if (!facts.interfaceBinary.empty()) out << interfaceManifestTurtle(facts.interfaceBinary);
@@ -133,7 +164,13 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         << "    lv2:symbol \"in\" ;\n    lv2:name \"Input\" .\n\n"
         << groupUri("out") << "\n    a pg:StereoGroup, pg:OutputGroup ;\n"
         << "    lv2:symbol \"out\" ;\n    lv2:name \"Output\" ;\n"
-        << "    pg:source " << groupUri("in") << " .\n\n"
+        << "    pg:source " << groupUri("in") << " .\n\n";
+    for (const ControlGroupFacts& group : kControlGroups) {
+        out << groupUri(group.symbol) << "\n    a pg:Group ;\n"
+            << "    lv2:symbol " << turtleString(group.symbol) << " ;\n    lv2:name " << turtleString(group.name)
+            << " .\n\n";
+    }
+    out
         << pluginUri() << "\n"
         << "    a lv2:Plugin, lv2:SimulatorPlugin, doap:Project ;\n"
         << "    doap:name " << turtleString(plugin.effectName) << " ;\n"
@@ -142,6 +179,7 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
            "a power switch, and the machine's meters, reels and counter as output ports.\" ;\n"
         << "    lv2:minorVersion " << facts.minorVersion << " ;\n"
         << "    lv2:microVersion " << facts.microVersion << " ;\n"
+        << pedalHostProperties()
         << "    lv2:optionalFeature lv2:hardRTCapable, urid:map, opts:options ;\n"
         << "    opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n";
 
