@@ -103,6 +103,11 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
     writeBytes("out.wav", {'o', 'l', 'd'});
     ASSERT_EQ(symlink("take.wav", path("take.fxp").c_str()), 0);
     ASSERT_EQ(symlink("out.wav", path("out.fxp").c_str()), 0);
+    // Links to files that OUTPUT is about to make, directly and through another link.
+    ASSERT_EQ(symlink("new.wav", path("new.fxp").c_str()), 0);
+    ASSERT_EQ(symlink("hop", path("chain.fxp").c_str()), 0);
+    ASSERT_EQ(symlink(path("new.wav").c_str(), path("hop").c_str()), 0);
+    ASSERT_EQ(symlink("later.fxp", path("later.wav").c_str()), 0);
     const auto take = readBytes("take.wav");
     struct Case {
         std::vector<std::string> arguments;
@@ -115,6 +120,9 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
         {{"--save-preset", path("take.wav"), path("take.wav"), path("out.wav")}, 2, "not named as one"},
         {{"--save-preset", path("take.fxp"), path("take.wav"), path("out.wav")}, 2, "is the INPUT file"},
         {{"--save-preset", path("out.fxp"), path("take.wav"), path("out.wav")}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("new.fxp"), path("take.wav"), path("new.wav")}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("chain.fxp"), path("take.wav"), folder + "/./new.wav"}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("later.fxp"), path("take.wav"), path("later.wav")}, 2, "is the OUTPUT file"},
         {{"--save-preset", path("notes.fxp"), path("take.wav"), path("out.wav")}, 5, "is not a preset of"},
         {{"--save-preset", path("notes.fxp")}, 5, "add --force"},
         {{path("take.wav"), path("preset.fxp")}, 2, "named as a preset"},
@@ -127,13 +135,34 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
     EXPECT_EQ(readBytes("take.wav"), take);
     EXPECT_EQ(readBytes("out.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(readBytes("notes.fxp").size(), 9u);
-    EXPECT_EQ(folderContents(), (std::vector<std::string>{"notes.fxp", "out.fxp", "out.wav", "take.fxp", "take.wav"}));
+    EXPECT_EQ(folderContents(), (std::vector<std::string>{"chain.fxp", "hop", "later.wav", "new.fxp", "notes.fxp",
+                                                          "out.fxp", "out.wav", "take.fxp", "take.wav"}));
 
     // A preset of this plug-in is replaced as it is; anything else only with --force.
     ASSERT_EQ(render({"--force", "--save-preset", path("notes.fxp")}).exitCode, 0);
     ASSERT_EQ(render({"--set", "drive=+3", "--save-preset", path("notes.fxp")}).exitCode, 0);
     ASSERT_EQ(render({"--load-preset", path("notes.fxp"), "--list"}).out,
               render({"--set", "drive=+3", "--list"}).out);
+}
+
+// A descriptor the caller left closed would be the first file the tool opens:
+// its preset, or its input.
+TEST_F(RenderFerrowind, ANamedDescriptorMustBeOneTheCallerOpened) {
+    writeAudio("take.wav", tones(2, 1000));
+    const std::vector<std::string> commands[] = {
+        {"--demo", "--type", "wav", "/dev/fd/3", "--save-preset", path("settings.fxp")},
+        {path("take.wav"), "/dev/fd/3"},
+        {path("take.wav"), "/proc/self/fd/3"},
+        {"/dev/fd/3", path("out.wav")},
+    };
+    for (auto arguments : commands) {
+        arguments.insert(arguments.begin(), {"--quiet", "--plugin", FERROWIND_PLUGIN});
+        const ToolRun result = finish(start(arguments, -1, -1, {}, {3}));
+        EXPECT_EQ(result.exitCode, 2) << arguments[3];
+        EXPECT_NE(result.err.find("is descriptor 3, which the calling program did not open"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"take.wav"});
 }
 
 TEST_F(RenderFerrowind, ARenderIsKeptWhenItsPresetCannotBeSaved) {
