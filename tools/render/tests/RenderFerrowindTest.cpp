@@ -45,6 +45,20 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         EXPECT_NE(list.out.find(expected), std::string::npos) << expected << " in\n" << list.out;
     EXPECT_EQ(render({"--set", "tape=reel-to-reel", "--set", "tape=0", "--list"}).exitCode, 0);
 
+    // A machine by the start of its name or of any word in it, in any case.
+    const std::pair<const char*, const char*> machines[] = {
+        {"tape=reel", "tape=Reel-to-Reel"},
+        {"tape=cassette", "tape=Consumer Cassette Deck"},
+        {"tape=CONS", "tape=Consumer Cassette Deck"},
+        {"tape=reference", "tape=Reference Japanese Tape Deck"},
+        {"tape=japanese tape", "tape=Reference Japanese Tape Deck"},
+    };
+    for (const auto& [shortName, fullName] : machines) {
+        const ToolRun named = render({"--set", shortName, "--list"});
+        EXPECT_EQ(named.exitCode, 0) << named.err;
+        EXPECT_EQ(named.out, render({"--set", fullName, "--list"}).out) << shortName;
+    }
+
     struct Case {
         const char* assignment;
         const char* hint;
@@ -54,9 +68,14 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
     ASSERT_EQ(withUnit.exitCode, 0) << withUnit.err;
     EXPECT_EQ(withUnit.out, render({"--set", "drive=+6", "--set", "power=off", "--list"}).out);
 
-    for (const auto& bad : {Case{"tape=Reel", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
+    for (const auto& bad : {Case{"tape=vhs", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
+                            Case{"tape=deck", "could be any of: Consumer Cassette Deck, Reference Japanese Tape Deck;"},
+                            Case{"tape=re", "could be any of: Reference Japanese Tape Deck, Reel-to-Reel;"},
                             Case{"tape=3", "(or their numbers 0 to 2)"},
-                            Case{"speed=15", "the parameters are: volume, drive, tape, power, levell"},
+                            // Only what can be set is offered, with the nearest to a typo.
+                            Case{"speed=15", "; the settings are: volume, drive, tape, power"},
+                            Case{"driev=3", "no parameter 'driev' (did you mean drive?)"},
+                            Case{"vol=3", "(did you mean volume?)"},
                             Case{"drive=hot", "-12.0 dB .. +18.0 dB"},
                             // A number is complete or refused like any other bad value.
                             Case{"drive=1,5", "-12.0 dB .. +18.0 dB"},
@@ -72,6 +91,7 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         const ToolRun result = render({"--set", bad.assignment, "--list"});
         EXPECT_EQ(result.exitCode, 2) << bad.assignment;
         EXPECT_NE(result.err.find(bad.hint), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("levell,"), std::string::npos) << result.err;
     }
 }
 

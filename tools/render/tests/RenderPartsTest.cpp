@@ -1,6 +1,7 @@
 // The tool's parts: choosing an output format, reading ids from a state chunk,
 // drawing the machine's face, the command line, and the output file.
 #include "MachineFace.h"
+#include "NameMatching.h"
 #include "OutputFile.h"
 #include "OutputFormat.h"
 #include "RenderError.h"
@@ -238,6 +239,36 @@ TEST(NumberText, TakesCompleteNumbersWithTheUnitAsDisplayed) {
         {"6 dB", "", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(numberText(c.text, c.unit), c.number) << "'" << c.text << "'";
+}
+
+TEST(NamesStartingWith, AWholeNameThenTheOnlyNameStartThenAnyWordStart) {
+    const std::vector<std::string> names = {"Consumer Cassette Deck", "Reference Japanese Tape Deck", "Reel-to-Reel",
+                                            "Deck"};
+    struct Case {
+        const char* typed;
+        std::vector<std::size_t> meant;
+    };
+    for (const auto& c : {Case{"reel", {2}}, Case{"REEL-TO", {2}}, Case{"to", {2}}, Case{"cassette deck", {0}},
+                          Case{"tape", {1}}, Case{"deck", {3}}, Case{"dec", {3}}, Case{"de", {3}},
+                          Case{"re", {1, 2}}, Case{"eck", {}}, Case{"", {}}, Case{"-", {}}}) {
+        EXPECT_EQ(namesStartingWith(names, c.typed), c.meant) << c.typed;
+    }
+    // Without a name that starts with it, every name with such a word is a candidate.
+    EXPECT_EQ(namesStartingWith({"Consumer Cassette Deck", "Reference Cassette Deck"}, "cass"),
+              (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(NearestName, SuggestsWhatATypoMeantAndNothingFarOff) {
+    const std::vector<std::string> ids = {"volume", "drive", "tape", "power", "mix"};
+    struct Case {
+        const char* typed;
+        std::optional<std::string> nearest;
+    };
+    for (const auto& c : {Case{"driev", "drive"}, Case{"DRVE", "drive"}, Case{"vol", "volume"}, Case{"tpae", "tape"},
+                          Case{"mx", "mix"}, Case{"powre", "power"}, Case{"speed", std::nullopt},
+                          Case{"tempo", std::nullopt}, Case{"m", "mix"}, Case{"", std::nullopt}}) {
+        EXPECT_EQ(nearestName(ids, c.typed), c.nearest) << c.typed;
+    }
 }
 
 TEST(StepNumber, TakesDigitsOnly) {
