@@ -4,6 +4,7 @@
 #include "NameMatching.h"
 #include "OutputFile.h"
 #include "OutputFormat.h"
+#include "ProgressLine.h"
 #include "RenderError.h"
 #include "RenderOptions.h"
 #include "RenderToolFixture.h"
@@ -167,6 +168,29 @@ TEST(DrawFace, ShowsCounterReelsAndMeters) {
     reading.levelDb = {-14.0f, -39.9f};
     reading.hubFrame = {0, 47};
     EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
+}
+
+// Away from a terminal the line is 80 columns wide.
+TEST(ProgressLine, AddsTheFaceAndItsLegendEachOnlyWhole) {
+    EXPECT_EQ(meterLegend(), "meters: 0 dB = -15 dBFS");
+    const auto drawn = [](const std::vector<std::string>& extras) {
+        std::FILE* file = std::tmpfile();
+        ProgressLine line(file, 44100, 44100);
+        line.update(22050, [&] { return extras; });
+        std::string text(200, '\0');
+        std::rewind(file);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        return text;
+    };
+    const std::string face(40, 'F'), wide(60, 'W');
+    EXPECT_NE(drawn({"[042]", meterLegend()}).find("[042]  " + meterLegend() + "\x1b[K"), std::string::npos);
+    const std::string narrow = drawn({face, meterLegend()});
+    EXPECT_NE(narrow.find(face + "\x1b[K"), std::string::npos) << narrow;
+    // A part that does not fit ends the line there: what follows it would read as its own.
+    const std::string tooWide = drawn({wide, "[042]"});
+    EXPECT_EQ(tooWide.find('W'), std::string::npos) << tooWide;
+    EXPECT_EQ(tooWide.find("[042]"), std::string::npos) << tooWide;
 }
 
 TEST(ParseOptions, ReadsFilesAndOptionsInAnyOrder) {
