@@ -6,6 +6,7 @@
 
 #include "RenderOptions.h"
 
-// Throws RenderError (usage) for a named descriptor that is not open. Called
-// before the tool opens anything, so that whatever is open then is the caller's.
+// Throws RenderError (usage) for a named descriptor that is not open, or not
+// open for what the tool does with it. Called before the tool opens anything,
+// so that whatever is open then is the caller's.
 void checkInheritedDescriptors(const RenderOptions& options);

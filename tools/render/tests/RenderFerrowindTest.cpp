@@ -1,6 +1,9 @@
 // The tool with the Ferro Wind plug-in of this build.
 #include "RenderToolFixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 
 namespace {
@@ -183,6 +186,15 @@ TEST_F(RenderFerrowind, ANamedDescriptorMustBeOneTheCallerOpened) {
             << result.err;
     }
     EXPECT_EQ(folderContents(), std::vector<std::string>{"take.wav"});
+
+    // Open, but only for reading: refused before the render, not after it.
+    const int readOnly = open(path("take.wav").c_str(), O_RDONLY | O_CLOEXEC);
+    const ToolRun wrongWay = finish(start({"--quiet", "--plugin", FERROWIND_PLUGIN, "--demo", "--type", "wav",
+                                           "/dev/fd/" + std::to_string(readOnly)},
+                                          -1, -1, {readOnly}));
+    close(readOnly);
+    EXPECT_EQ(wrongWay.exitCode, 2);
+    EXPECT_NE(wrongWay.err.find("which is open only for reading"), std::string::npos) << wrongWay.err;
 }
 
 TEST_F(RenderFerrowind, ARenderIsKeptWhenItsPresetCannotBeSaved) {
