@@ -59,6 +59,24 @@ private:
 
 constexpr off_t kFirstChunk = 12;
 
+// Writers into pipes state 0x7F000000 (sox), 0x7FFFF000 or 0xFFFFFFFF bytes.
+constexpr std::int64_t kSmallestStandInBytes = 0x7F000000;
+
+int bytesPerSample(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW: return 1;
+        case SF_FORMAT_PCM_16: return 2;
+        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT: return 4;
+        case SF_FORMAT_DOUBLE: return 8;
+        default: return 0;  // compressed: no size to compare
+    }
+}
+
 std::optional<std::int64_t> wavFrames(int fd) {
     ChunkReader riff(fd, false);
     std::uint32_t size = 0;
@@ -92,4 +110,9 @@ std::optional<std::int64_t> declaredFrames(int fd, int format) {
         case SF_FORMAT_AIFF: return aiffFrames(fd);
         default: return std::nullopt;
     }
+}
+
+bool isStandInLength(std::int64_t frames, int channels, int format) {
+    const std::int64_t bytes = frames * channels * bytesPerSample(format);
+    return bytes >= kSmallestStandInBytes;
 }

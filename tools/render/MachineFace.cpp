@@ -63,6 +63,12 @@ std::string drawFace(const FaceReading& reading, Glyphs glyphs) {
            meter('R', reading.levelDb[1], glyphs);
 }
 
+std::string meterLegend() {
+    char text[48];
+    std::snprintf(text, sizeof text, "meters: 0 dB = %g dBFS", -static_cast<double>(ferrowind::kMeterReadingAtFullScale));
+    return text;
+}
+
 std::optional<MachineFace> MachineFace::find(const PluginControls& controls) {
     std::array<std::int32_t, kDisplayParameterIds.size()> indices{};
     for (std::size_t k = 0; k < indices.size(); ++k) {

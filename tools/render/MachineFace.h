@@ -25,6 +25,10 @@ enum class Glyphs { ascii, unicode };
 // "[042] ◐ ◓  L -12.3 ▮▮▮▮▯▯▯▯  R  -9.8 ▮▮▮▮▮▯▯▯"
 std::string drawFace(const FaceReading& reading, Glyphs glyphs);
 
+// What the meters' numbers are: dB on a tape machine's scale, whose 0 sits
+// below full scale by the machine's headroom ("meters: 0 dB = -15 dBFS").
+std::string meterLegend();
+
 // Where a plug-in keeps the display parameters; only plug-ins with all seven have a face.
 class MachineFace {
 public:

@@ -107,8 +107,30 @@ OutputTarget resolveOutputTarget(const std::string& path, bool replaceProtected)
     return target;
 }
 
+namespace {
+
+// Where a name leads once its links are followed, as an absolute path: the
+// identity of a file that does not exist yet.
+std::string resolvedName(const std::string& path) {
+    const std::string target = followLinks(path);
+    const auto slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char* folder = realpath(folderOf(target).c_str(), nullptr);
+    if (folder == nullptr) return target;
+    std::string resolved = folder;
+    std::free(folder);
+    return resolved + (resolved.back() == '/' ? "" : "/") + name;
+}
+
+}  // namespace
+
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    const bool firstExists = stat(a.c_str(), &first) == 0;
+    const bool secondExists = stat(b.c_str(), &second) == 0;
+    if (firstExists && secondExists) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    // Two names of one file still to be made: a dangling link and the name it points at.
+    return !firstExists && !secondExists && resolvedName(a) == resolvedName(b);
 }
+
+int namedDescriptor(const std::string& path) { return ownDescriptor(followLinks(path)); }

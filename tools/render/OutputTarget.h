@@ -31,5 +31,10 @@ struct OutputTarget {
 OutputTarget resolveOutputTarget(const std::string& path, bool replaceProtected);
 
 // True when both names lead to one file (same device and inode), whatever the
-// spelling or the links on the way.
+// spelling or the links on the way; for names of a file not yet made, when
+// their links end in the same path.
 bool sameFile(const std::string& a, const std::string& b);
+
+// The descriptor N that /dev/fd/N, /proc/self/fd/N or a link to one of them
+// names, open or not; -1 for any other name.
+int namedDescriptor(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "RenderError.h"
 #include "DisplayParameters.h"
+#include "NameMatching.h"
 #include "StateChunkIds.h"
 #include "ValueText.h"
 
@@ -89,8 +90,10 @@ std::optional<std::string> PluginControls::set(const std::string& assignment) {
     const std::string value = assignment.substr(equals + 1);
     const ParameterInfo* parameter = find(id);
     if (parameter == nullptr) {
-        throw RenderError(ExitCode::usage, "no parameter '" + id + "'; the parameters are: " + allIds() +
-                                               " (--list shows their values)");
+        const auto nearest = nearestName(settingIdList(), id);
+        const std::string guess = nearest ? " (did you mean " + *nearest + "?)" : "";
+        throw RenderError(ExitCode::usage, "no parameter '" + id + "'" + guess + "; the settings are: " +
+                                               settingIds() + " (--list shows their values)");
     }
     if (parameter->display) {
         throw RenderError(ExitCode::usage, parameter->id + " (" + parameter->name +
@@ -113,6 +116,18 @@ void PluginControls::setChoice(const ParameterInfo& parameter, const std::string
         if (equalIgnoringCase(choices[k], value)) step = k;
     const bool numbered = !anyReadsAsNumber(choices);
     if (const auto number = stepNumber(value); !step && numbered && number && *number < choices.size()) step = number;
+    // Choices in words may be named by the start of their text or of any word in it.
+    if (!step && numbered) {
+        const auto meant = namesStartingWith(choices, value);
+        if (meant.size() == 1) step = meant.front();
+        if (meant.size() > 1) {
+            std::vector<std::string> candidates;
+            for (const std::size_t k : meant) candidates.push_back(choices[k]);
+            throw RenderError(ExitCode::usage, "'" + value + "' could be any of: " + joined(candidates, ", ") +
+                                                   "; give more of the name (" + parameter.id + " is one of: " +
+                                                   joined(choices, ", ") + ")");
+        }
+    }
     if (!step) {
         const std::string numbers = numbered ? " (or their numbers 0 to " + std::to_string(choices.size() - 1) + ")"
                                              : "";
@@ -210,15 +225,11 @@ std::string PluginControls::displayAt(std::int32_t index, float normalised) {
     return text;
 }
 
-std::string PluginControls::settingIds() const {
+std::vector<std::string> PluginControls::settingIdList() const {
     std::vector<std::string> ids;
     for (const auto& parameter : parameters_)
         if (!parameter.display) ids.push_back(parameter.id);
-    return joined(ids, ", ");
+    return ids;
 }
 
-std::string PluginControls::allIds() const {
-    std::vector<std::string> ids;
-    for (const auto& parameter : parameters_) ids.push_back(parameter.id);
-    return joined(ids, ", ");
-}
+std::string PluginControls::settingIds() const { return joined(settingIdList(), ", "); }

@@ -31,10 +31,11 @@ public:
     // Exact id first, then ignoring case.
     const ParameterInfo* find(const std::string& id) const;
 
-    // "id=value"; throws RenderError naming the valid ids or values when the id
-    // is unknown or a display, when the value is not a complete number (with the
-    // parameter's unit if wanted) or one of the choices (by text or step
-    // number), or when the plug-in refuses it. A number beyond the parameter's
+    // "id=value"; throws RenderError naming the settable ids (and the nearest
+    // to a typo) or the valid values when the id is unknown or a display, when
+    // the value is not a complete number (with the parameter's unit if wanted)
+    // or one of the choices (by its text, the start of its text or of one of
+    // its words, or its step number), or when the plug-in refuses it. A number beyond the parameter's
     // range is taken as the plug-in clamps it; the return value then says so,
     // naming the value used.
     std::optional<std::string> set(const std::string& assignment);
@@ -49,7 +50,7 @@ private:
                                             const std::string& number);
     std::vector<std::string> choicesOf(std::int32_t index);
     std::string displayAt(std::int32_t index, float normalised);
-    std::string allIds() const;
+    std::vector<std::string> settingIdList() const;
     std::string settingIds() const;
 
     vsthost::Effect& effect_;

@@ -38,7 +38,7 @@ std::string formatClock(double seconds) {
 ProgressLine::ProgressLine(std::FILE* terminal, std::int64_t totalFrames, int sampleRate)
     : terminal_(terminal), totalFrames_(totalFrames), sampleRate_(sampleRate), start_(Clock::now()) {}
 
-void ProgressLine::update(std::int64_t framesDone, const std::function<std::string()>& face) {
+void ProgressLine::update(std::int64_t framesDone, const std::function<std::vector<std::string>()>& extras) {
     const auto now = Clock::now();
     if (drawn_ && now - lastDrawn_ < kRedrawInterval) return;
     drawn_ = true;
@@ -53,10 +53,14 @@ void ProgressLine::update(std::int64_t framesDone, const std::function<std::stri
     char head[96];
     std::snprintf(head, sizeof head, "%3d%%  %s, %s left  %5.1fx  ", static_cast<int>(fraction * 100.0),
                   formatClock(elapsed).c_str(), left.c_str(), speed);
-    // The face is left out rather than cut when the terminal is too narrow for it.
+    // A part is left out rather than cut when the terminal is too narrow for it.
     std::string line = head;
     const std::size_t columns = terminalColumns(terminal_);
-    if (const std::string machine = face(); displayWidth(line) + displayWidth(machine) < columns) line += machine;
+    for (const std::string& part : extras()) {
+        const std::string spaced = line.back() == ' ' ? part : "  " + part;
+        if (part.empty() || displayWidth(line) + displayWidth(spaced) >= columns) break;
+        line += spaced;
+    }
     if (line.size() >= columns) line.resize(columns - 1);
     // \r returns to the line's start, ESC[K erases what a longer line left behind.
     std::fprintf(terminal_, "\r%s\x1b[K", line.c_str());

@@ -174,7 +174,10 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     }
     const BlockObserver onBlock = [&](std::int64_t done) {
         if (!progress) return;
-        progress->update(done, [&] { return face ? drawFace(face->read(*effect), terminal.glyphs) : std::string(); });
+        progress->update(done, [&] {
+            if (!face) return std::vector<std::string>();
+            return std::vector<std::string>{drawFace(face->read(*effect), terminal.glyphs), meterLegend()};
+        });
     };
 
     RenderResult result;

@@ -158,8 +158,9 @@ Options:
                             --set tape=Reel-to-Reel --set drive=+6 --set power=0
                             (repeatable, applied in order after --load-preset);
                             a number may carry the parameter's unit (drive=+6dB),
-                            a choice may be given by its number from 0; a value
-                            beyond the range is warned about and clamped
+                            a choice may be given by its number from 0 or by the
+                            start of its name or of a word in it (tape=reel); a
+                            value beyond the range is warned about and clamped
   --list                    print every parameter with its value and range, and stop
   --load-preset FILE        apply a .fxp (program) or .fxb (bank) preset first
   --save-preset FILE        save the settings (after --set) as FILE, which must

@@ -82,7 +82,10 @@ SoundFileReader::SoundFileReader(const std::string& path)
         }
         frames_ = readable;
     }
-    // A stream's length shows as it is read (read() checks it).
+    // A stream's length shows as it is read (read() checks it). A writer into a
+    // pipe cannot go back to its header, so a stand-in there promises nothing:
+    // such a stream is read to its end, as one stating no length is.
+    lengthIsPromised_ = regular || !isStandInLength(frames_, channels_, format_);
     if (const auto declared = regular ? declaredFrames(fd_, format_) : std::nullopt; declared && *declared > frames_) {
         throw endedEarly(frames_, declared);
     }
@@ -117,7 +120,10 @@ std::int64_t SoundFileReader::read(float* interleaved, std::int64_t count) {
     // A cut FLAC file either stops short or loses the decoder's sync.
     if (got < 0 || (got < count && sf_error(file_) != SF_ERR_NO_ERROR)) throw endedEarly(framesRead_, frames_);
     framesRead_ += got;
-    if (got < count && framesRead_ < frames_) throw endedEarly(framesRead_, frames_);
+    if (got < count && framesRead_ < frames_) {
+        if (lengthIsPromised_) throw endedEarly(framesRead_, frames_);
+        frames_ = framesRead_;
+    }
     return got;
 }
 

@@ -15,7 +15,9 @@ class PipeSink;
 // Integer files read as floats in -1..1; the file ("-": standard input) is
 // opened in the constructor.
 // A file that holds less than it announces throws RenderError (input) saying
-// how much could be read: at opening for WAV, AIFF and Ogg, while reading for FLAC.
+// how much could be read: at opening for WAV, AIFF and Ogg, while reading for
+// FLAC and streams. A stream whose header states a stand-in for a length its
+// writer could not know (DeclaredLength.h) is read to its end instead.
 class SoundFileReader : public AudioSource {
 public:
     explicit SoundFileReader(const std::string& path);
@@ -43,6 +45,7 @@ private:
     int channels_ = 0;
     int sampleRate_ = 0;
     std::int64_t frames_ = 0;
+    bool lengthIsPromised_ = true;  // false: read to the end of the stream, whatever its header said
     int format_ = 0;
 };
 

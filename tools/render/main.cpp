@@ -1,5 +1,6 @@
 // ferrowind-render: plays sound files (or a built-in demo) through the Ferro
 // Wind plug-in, or another VST 2.4 effect, and writes the result.
+#include "InheritedDescriptors.h"
 #include "RenderCommand.h"
 #include "RenderError.h"
 #include "StopSignals.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     installStopSignals(stopRequested);
     try {
         const RenderOptions options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        checkInheritedDescriptors(options);
         Terminal terminal;
         terminal.showProgress = !options.quiet && isatty(STDERR_FILENO) != 0;
         terminal.glyphs = glyphsForLocale();

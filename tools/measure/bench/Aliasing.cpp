@@ -12,12 +12,14 @@ namespace {
 
 struct SpurBesideTone {
     Spur spur;
-    double db = 0.0;  // relative to the tone
+    double db = 0.0;         // relative to the tone
+    double toneDbfs = 0.0;
 };
 
 SpurBesideTone spurBesideTone(const Spectrum& spectrum, double toneHz) {
     const Spur spur = strongestSpur(spectrum, toneHz);
-    return {spur, dbfsOf(spur.amplitude) - dbfsOf(spectrum.amplitude(toneHz, harmonicBandHalfWidth(1, toneHz)))};
+    const double toneDbfs = dbfsOf(spectrum.amplitude(toneHz, harmonicBandHalfWidth(1, toneHz)));
+    return {spur, dbfsOf(spur.amplitude) - toneDbfs, toneDbfs};
 }
 
 }  // namespace
@@ -42,6 +44,7 @@ std::vector<AliasReading> measureAliasing(Device& device, const std::vector<doub
         AliasReading reading;
         reading.toneHz = tones[i];
         reading.floorDb = floor.db;
+        reading.toneGainDb = alias.toneDbfs - floor.toneDbfs;
         reading.found = risesAboveFloor(alias.db, floor.db);
         if (reading.found) {
             reading.aliasHz = alias.spur.hz;

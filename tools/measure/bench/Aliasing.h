@@ -2,7 +2,8 @@
 // folds back to a frequency that no harmonic explains. Sines at the
 // third-octave centres from 1 kHz to 20 kHz go through the device, and for each
 // the strongest component that is neither the tone nor one of its harmonics
-// below half the rate is read, relative to the tone at the output.
+// below half the rate is read, relative to the tone at the output, and to the
+// tone sent in: a machine's treble roll-off weakens the first, not the second.
 #pragma once
 
 #include <limits>
@@ -20,6 +21,9 @@ struct AliasReading {
     double aliasHz = 0.0;
     double aliasDb = 0.0;  // relative to the fundamental at the output
     double floorDb = 0.0;  // what the bench reads on the test tone itself, the same way
+    double toneGainDb = 0.0;  // the tone at the output relative to the tone sent in
+
+    double aliasReInputDb() const { return aliasDb + toneGainDb; }
 };
 
 // The third-octave centres from 1 kHz to 20 kHz whose skirt lies below half the rate.

@@ -28,6 +28,22 @@ void runGnuplot(const std::string& directory, const std::string& script) {
     if (pclose(pipe) != 0) throw std::runtime_error("gnuplot failed on a chart in " + directory);
 }
 
+// The largest deviation in the part of the traces the CSV file holds, rounded
+// up to a step of the chart's axis, so that every panel has the same scale.
+double sharedFlutterRangePercent(const std::vector<MachineMeasurements>& machines, std::size_t models) {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < models; ++i) {
+        const FlutterReading& f = machines[i].flutter;
+        const auto count = std::min(f.weightedTrace.size(), static_cast<std::size_t>(kFlutterTraceSeconds * f.traceRate));
+        for (std::size_t k = 0; k < count; ++k) largest = std::max(largest, std::fabs(f.weightedTrace[k]) * 100.0);
+    }
+    if (largest <= 0.0) return 0.1;
+    const double step = std::pow(10.0, std::floor(std::log10(largest)));
+    for (const double multiple : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
+        if (largest <= multiple * step) return multiple * step;
+    return 10.0 * step;
+}
+
 std::string preamble(const char* output) {
     return std::string("set terminal pngcairo size 960,600 font 'Sans,10'\n") + "set output '" + output +
            "'\nset datafile separator ','\nset key top right\nset grid\n";
@@ -75,9 +91,12 @@ void drawCharts(const std::string& directory, const std::vector<MachineMeasureme
     runGnuplot(directory, distortion.str());
 
     std::ostringstream flutter;
+    const double flutterRange = sharedFlutterRangePercent(machines, models);
     flutter << "set terminal pngcairo size 960,800 font 'Sans,10'\nset output '" << ChartNames::flutter
             << "'\nset datafile separator ','\nset grid\n"
-               "set multiplot layout " << models << ",1 title 'Weighted speed deviation of a 3150 Hz tone'\n";
+            << "set yrange [" << -flutterRange << ":" << flutterRange << "]\n"
+            << "set multiplot layout " << models << ",1 title 'Weighted speed deviation of a 3150 Hz tone "
+               "(the same scale on every panel)'\n";
     for (std::size_t i = 0; i < models; ++i) {
         flutter << "set ylabel '%'\n" << (i + 1 == models ? "set xlabel 'Time (s)'\n" : "unset xlabel\n")
                 << "plot '" << CsvNames::flutterTrace << "' using 1:" << column(keys[i] + "_weighted_pct")

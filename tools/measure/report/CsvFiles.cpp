@@ -74,13 +74,13 @@ void writeDropouts(const std::string& directory, const std::vector<MachineMeasur
 // An alias that rose above the bench's floor, or empty fields where none did.
 void writeAliasing(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
     std::ofstream file = openFile(directory, CsvNames::aliasing);
-    file << "machine,drive_db,tone_hz,alias_hz,alias_db\n";
+    file << "machine,drive_db,tone_hz,alias_hz,alias_db,alias_re_input_db\n";
     for (const auto& m : machines)
         for (const AliasingSweep& sweep : m.aliasing)
             for (const AliasReading& r : sweep.tones)
                 file << m.key << "," << (sweep.driveDb ? fixed(*sweep.driveDb, 0) : "") << "," << fixed(r.toneHz, 0)
                      << "," << (r.found ? fixed(r.aliasHz, 1) : "") << "," << (r.found ? fixed(r.aliasDb, 2) : "")
-                     << "\n";
+                     << "," << (r.found ? fixed(r.aliasReInputDb(), 2) : "") << "\n";
 }
 
 // Noise fields are empty when the machine added none; the S/N also when it has

@@ -34,18 +34,22 @@ std::string driveText(const AliasingSweep& sweep) {
     return sweep.driveDb ? signedFixed(*sweep.driveDb, 0) + " dB" : "as loaded";
 }
 
+// Relative to the tone at the output, then to the tone sent in: "−35.2 dB (−38.0 dB re input)".
 std::string aliasText(const AliasReading* alias) {
-    return alias ? signedFixed(alias->aliasDb, 1) + " dB" : "none";
+    if (alias == nullptr) return "none";
+    return signedFixed(alias->aliasDb, 1) + " dB (" + signedFixed(alias->aliasReInputDb(), 1) + " dB re input)";
 }
 
-// The worst alias of each drive: "-96.1 / -71.3 dB".
+// The worst alias of each drive: "-96.1 / -71.3 dB (re input: -97.0 / -72.5 dB)".
 std::string worstAliases(const MachineMeasurements& m) {
-    std::string text;
+    std::string output, input;
     for (const AliasingSweep& sweep : m.aliasing) {
         const AliasReading* worst = sweep.worst();
-        text += (text.empty() ? "" : " / ") + (worst ? signedFixed(worst->aliasDb, 1) : std::string("none"));
+        output += (output.empty() ? "" : " / ") + (worst ? signedFixed(worst->aliasDb, 1) : std::string("none"));
+        input += (input.empty() ? "" : " / ") + (worst ? signedFixed(worst->aliasReInputDb(), 1) : std::string("none"));
     }
-    return text.find_first_of("0123456789") == std::string::npos ? text : text + " dB";
+    if (output.find_first_of("0123456789") == std::string::npos) return output;
+    return output + " dB (re input: " + input + " dB)";
 }
 
 std::string snrText(const MachineMeasurements& m) {
@@ -213,13 +217,15 @@ void aliasingSection(std::ostream& out, const std::vector<MachineMeasurements>& 
            "loads). For each tone the strongest "
            "spectral component that is neither the tone nor one of its harmonics below half the sampling rate (DC "
            "counts as the zeroth) is found, and read within ±(25 Hz + 2 %) of itself, as the response reads a tone, "
-           "so that flutter does not count as aliasing; its level is relative to the tone at the output. “None” "
+           "so that flutter does not count as aliasing; its level is relative to the tone at the output, and in "
+           "brackets to the tone sent in, which no roll-off of the machine's weakens. “None” "
            "means nothing rose more than 1 dB above what the bench reads on the test tone itself (the window's "
            "leakage beside the tone, "
         << signedFixed(highestAliasFloor(machines), 1) << " dB at most). Where the hiss or modulation noise beside a tone is stronger than its "
            "aliases, the strongest component is that, so each figure bounds the aliasing from above; and where a "
            "machine's treble roll-off weakens a high tone at its output, an alias that lands lower in its band can "
-           "read above the tone.\n\n"
+           "read above the tone there: the figure in brackets, against the tone sent in, is the one to compare "
+           "between machines.\n\n"
            "| Machine | Drive | Worst alias, tones to " << hertz(kLowTonesHz)
         << " | Worst alias, all tones | Its tone | Its frequency |\n|---|---|---|---|---|---|\n";
     for (const auto& m : machines) {

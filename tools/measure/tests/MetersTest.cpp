@@ -45,6 +45,7 @@ TEST(AliasingMeter, ReadsTheFoldedThirdHarmonicOfACubic) {
     const double c = 0.2;
     const double a = amplitudeOf(-6.0);
     const double expectedDb = dbfsOf(0.25 * c * a * a * a) - dbfsOf(a - 0.75 * c * a * a * a);
+    const double toneGainDb = dbfsOf(a - 0.75 * c * a * a * a) - dbfsOf(a);
     testing::Cubic cubic(c);
     const std::vector<double> tones = aliasingTones(kRate);
     ASSERT_EQ(tones.size(), 14u);
@@ -62,6 +63,9 @@ TEST(AliasingMeter, ReadsTheFoldedThirdHarmonicOfACubic) {
         ASSERT_TRUE(r.found) << r.toneHz;
         EXPECT_NEAR(r.aliasHz, folded, 2.0) << r.toneHz;
         EXPECT_NEAR(r.aliasDb, expectedDb, 0.5) << r.toneHz;
+        // The fundamental the cubic takes away, which the alias is also given against.
+        EXPECT_NEAR(r.toneGainDb, toneGainDb, 0.05) << r.toneHz;
+        EXPECT_NEAR(r.aliasReInputDb(), r.aliasDb + toneGainDb, 0.05) << r.toneHz;
     }
 }
 

@@ -1,6 +1,9 @@
 // The tool with the Ferro Wind plug-in of this build.
 #include "RenderToolFixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 
 namespace {
@@ -45,6 +48,20 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         EXPECT_NE(list.out.find(expected), std::string::npos) << expected << " in\n" << list.out;
     EXPECT_EQ(render({"--set", "tape=reel-to-reel", "--set", "tape=0", "--list"}).exitCode, 0);
 
+    // A machine by the start of its name or of any word in it, in any case.
+    const std::pair<const char*, const char*> machines[] = {
+        {"tape=reel", "tape=Reel-to-Reel"},
+        {"tape=cassette", "tape=Consumer Cassette Deck"},
+        {"tape=CONS", "tape=Consumer Cassette Deck"},
+        {"tape=reference", "tape=Reference Japanese Tape Deck"},
+        {"tape=japanese tape", "tape=Reference Japanese Tape Deck"},
+    };
+    for (const auto& [shortName, fullName] : machines) {
+        const ToolRun named = render({"--set", shortName, "--list"});
+        EXPECT_EQ(named.exitCode, 0) << named.err;
+        EXPECT_EQ(named.out, render({"--set", fullName, "--list"}).out) << shortName;
+    }
+
     struct Case {
         const char* assignment;
         const char* hint;
@@ -54,9 +71,14 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
     ASSERT_EQ(withUnit.exitCode, 0) << withUnit.err;
     EXPECT_EQ(withUnit.out, render({"--set", "drive=+6", "--set", "power=off", "--list"}).out);
 
-    for (const auto& bad : {Case{"tape=Reel", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
+    for (const auto& bad : {Case{"tape=vhs", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
+                            Case{"tape=deck", "could be any of: Consumer Cassette Deck, Reference Japanese Tape Deck;"},
+                            Case{"tape=re", "could be any of: Reference Japanese Tape Deck, Reel-to-Reel;"},
                             Case{"tape=3", "(or their numbers 0 to 2)"},
-                            Case{"speed=15", "the parameters are: volume, drive, tape, power, levell"},
+                            // Only what can be set is offered, with the nearest to a typo.
+                            Case{"speed=15", "; the settings are: volume, drive, tape, power"},
+                            Case{"driev=3", "no parameter 'driev' (did you mean drive?)"},
+                            Case{"vol=3", "(did you mean volume?)"},
                             Case{"drive=hot", "-12.0 dB .. +18.0 dB"},
                             // A number is complete or refused like any other bad value.
                             Case{"drive=1,5", "-12.0 dB .. +18.0 dB"},
@@ -72,6 +94,7 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         const ToolRun result = render({"--set", bad.assignment, "--list"});
         EXPECT_EQ(result.exitCode, 2) << bad.assignment;
         EXPECT_NE(result.err.find(bad.hint), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("levell,"), std::string::npos) << result.err;
     }
 }
 
@@ -103,6 +126,11 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
     writeBytes("out.wav", {'o', 'l', 'd'});
     ASSERT_EQ(symlink("take.wav", path("take.fxp").c_str()), 0);
     ASSERT_EQ(symlink("out.wav", path("out.fxp").c_str()), 0);
+    // Links to files that OUTPUT is about to make, directly and through another link.
+    ASSERT_EQ(symlink("new.wav", path("new.fxp").c_str()), 0);
+    ASSERT_EQ(symlink("hop", path("chain.fxp").c_str()), 0);
+    ASSERT_EQ(symlink(path("new.wav").c_str(), path("hop").c_str()), 0);
+    ASSERT_EQ(symlink("later.fxp", path("later.wav").c_str()), 0);
     const auto take = readBytes("take.wav");
     struct Case {
         std::vector<std::string> arguments;
@@ -115,6 +143,9 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
         {{"--save-preset", path("take.wav"), path("take.wav"), path("out.wav")}, 2, "not named as one"},
         {{"--save-preset", path("take.fxp"), path("take.wav"), path("out.wav")}, 2, "is the INPUT file"},
         {{"--save-preset", path("out.fxp"), path("take.wav"), path("out.wav")}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("new.fxp"), path("take.wav"), path("new.wav")}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("chain.fxp"), path("take.wav"), folder + "/./new.wav"}, 2, "is the OUTPUT file"},
+        {{"--save-preset", path("later.fxp"), path("take.wav"), path("later.wav")}, 2, "is the OUTPUT file"},
         {{"--save-preset", path("notes.fxp"), path("take.wav"), path("out.wav")}, 5, "is not a preset of"},
         {{"--save-preset", path("notes.fxp")}, 5, "add --force"},
         {{path("take.wav"), path("preset.fxp")}, 2, "named as a preset"},
@@ -127,13 +158,43 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
     EXPECT_EQ(readBytes("take.wav"), take);
     EXPECT_EQ(readBytes("out.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(readBytes("notes.fxp").size(), 9u);
-    EXPECT_EQ(folderContents(), (std::vector<std::string>{"notes.fxp", "out.fxp", "out.wav", "take.fxp", "take.wav"}));
+    EXPECT_EQ(folderContents(), (std::vector<std::string>{"chain.fxp", "hop", "later.wav", "new.fxp", "notes.fxp",
+                                                          "out.fxp", "out.wav", "take.fxp", "take.wav"}));
 
     // A preset of this plug-in is replaced as it is; anything else only with --force.
     ASSERT_EQ(render({"--force", "--save-preset", path("notes.fxp")}).exitCode, 0);
     ASSERT_EQ(render({"--set", "drive=+3", "--save-preset", path("notes.fxp")}).exitCode, 0);
     ASSERT_EQ(render({"--load-preset", path("notes.fxp"), "--list"}).out,
               render({"--set", "drive=+3", "--list"}).out);
+}
+
+// A descriptor the caller left closed would be the first file the tool opens:
+// its preset, or its input.
+TEST_F(RenderFerrowind, ANamedDescriptorMustBeOneTheCallerOpened) {
+    writeAudio("take.wav", tones(2, 1000));
+    const std::vector<std::string> commands[] = {
+        {"--demo", "--type", "wav", "/dev/fd/3", "--save-preset", path("settings.fxp")},
+        {path("take.wav"), "/dev/fd/3"},
+        {path("take.wav"), "/proc/self/fd/3"},
+        {"/dev/fd/3", path("out.wav")},
+    };
+    for (auto arguments : commands) {
+        arguments.insert(arguments.begin(), {"--quiet", "--plugin", FERROWIND_PLUGIN});
+        const ToolRun result = finish(start(arguments, -1, -1, {}, {3}));
+        EXPECT_EQ(result.exitCode, 2) << arguments[3];
+        EXPECT_NE(result.err.find("is descriptor 3, which the calling program did not open"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"take.wav"});
+
+    // Open, but only for reading: refused before the render, not after it.
+    const int readOnly = open(path("take.wav").c_str(), O_RDONLY | O_CLOEXEC);
+    const ToolRun wrongWay = finish(start({"--quiet", "--plugin", FERROWIND_PLUGIN, "--demo", "--type", "wav",
+                                           "/dev/fd/" + std::to_string(readOnly)},
+                                          -1, -1, {readOnly}));
+    close(readOnly);
+    EXPECT_EQ(wrongWay.exitCode, 2);
+    EXPECT_NE(wrongWay.err.find("which is open only for reading"), std::string::npos) << wrongWay.err;
 }
 
 TEST_F(RenderFerrowind, ARenderIsKeptWhenItsPresetCannotBeSaved) {

@@ -1,8 +1,10 @@
 // The tool's parts: choosing an output format, reading ids from a state chunk,
 // drawing the machine's face, the command line, and the output file.
 #include "MachineFace.h"
+#include "NameMatching.h"
 #include "OutputFile.h"
 #include "OutputFormat.h"
+#include "ProgressLine.h"
 #include "RenderError.h"
 #include "RenderOptions.h"
 #include "RenderToolFixture.h"
@@ -168,6 +170,29 @@ TEST(DrawFace, ShowsCounterReelsAndMeters) {
     EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
 }
 
+// Away from a terminal the line is 80 columns wide.
+TEST(ProgressLine, AddsTheFaceAndItsLegendEachOnlyWhole) {
+    EXPECT_EQ(meterLegend(), "meters: 0 dB = -15 dBFS");
+    const auto drawn = [](const std::vector<std::string>& extras) {
+        std::FILE* file = std::tmpfile();
+        ProgressLine line(file, 44100, 44100);
+        line.update(22050, [&] { return extras; });
+        std::string text(200, '\0');
+        std::rewind(file);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        return text;
+    };
+    const std::string face(40, 'F'), wide(60, 'W');
+    EXPECT_NE(drawn({"[042]", meterLegend()}).find("[042]  " + meterLegend() + "\x1b[K"), std::string::npos);
+    const std::string narrow = drawn({face, meterLegend()});
+    EXPECT_NE(narrow.find(face + "\x1b[K"), std::string::npos) << narrow;
+    // A part that does not fit ends the line there: what follows it would read as its own.
+    const std::string tooWide = drawn({wide, "[042]"});
+    EXPECT_EQ(tooWide.find('W'), std::string::npos) << tooWide;
+    EXPECT_EQ(tooWide.find("[042]"), std::string::npos) << tooWide;
+}
+
 TEST(ParseOptions, ReadsFilesAndOptionsInAnyOrder) {
     const RenderOptions options =
         parseOptions({"--set", "drive=+6", "in.wav", "--block=64", "--set=tape=Reel-to-Reel", "out.wav", "-q"});
@@ -238,6 +263,36 @@ TEST(NumberText, TakesCompleteNumbersWithTheUnitAsDisplayed) {
         {"6 dB", "", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(numberText(c.text, c.unit), c.number) << "'" << c.text << "'";
+}
+
+TEST(NamesStartingWith, AWholeNameThenTheOnlyNameStartThenAnyWordStart) {
+    const std::vector<std::string> names = {"Consumer Cassette Deck", "Reference Japanese Tape Deck", "Reel-to-Reel",
+                                            "Deck"};
+    struct Case {
+        const char* typed;
+        std::vector<std::size_t> meant;
+    };
+    for (const auto& c : {Case{"reel", {2}}, Case{"REEL-TO", {2}}, Case{"to", {2}}, Case{"cassette deck", {0}},
+                          Case{"tape", {1}}, Case{"deck", {3}}, Case{"dec", {3}}, Case{"de", {3}},
+                          Case{"re", {1, 2}}, Case{"eck", {}}, Case{"", {}}, Case{"-", {}}}) {
+        EXPECT_EQ(namesStartingWith(names, c.typed), c.meant) << c.typed;
+    }
+    // Without a name that starts with it, every name with such a word is a candidate.
+    EXPECT_EQ(namesStartingWith({"Consumer Cassette Deck", "Reference Cassette Deck"}, "cass"),
+              (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(NearestName, SuggestsWhatATypoMeantAndNothingFarOff) {
+    const std::vector<std::string> ids = {"volume", "drive", "tape", "power", "mix"};
+    struct Case {
+        const char* typed;
+        std::optional<std::string> nearest;
+    };
+    for (const auto& c : {Case{"driev", "drive"}, Case{"DRVE", "drive"}, Case{"vol", "volume"}, Case{"tpae", "tape"},
+                          Case{"mx", "mix"}, Case{"powre", "power"}, Case{"speed", std::nullopt},
+                          Case{"tempo", std::nullopt}, Case{"m", "mix"}, Case{"", std::nullopt}}) {
+        EXPECT_EQ(nearestName(ids, c.typed), c.nearest) << c.typed;
+    }
 }
 
 TEST(StepNumber, TakesDigitsOnly) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -33,6 +34,18 @@ void expectStatedSizesMatch(const std::vector<std::uint8_t>& bytes) {
         at += 8 + size + (size & 1);
     }
     ADD_FAILURE() << "no data chunk";
+}
+
+void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, bool bigEndian) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t shift = 8 * (bigEndian ? 3 - k : k);
+        bytes[at + k] = static_cast<std::uint8_t>(value >> shift);
+    }
+}
+
+std::size_t chunkAt(const std::vector<std::uint8_t>& bytes, const char* id) {
+    const auto found = std::search(bytes.begin(), bytes.end(), id, id + 4);
+    return static_cast<std::size_t>(found - bytes.begin());
 }
 
 class RenderStreams : public RenderToolFixture {
@@ -92,6 +105,37 @@ TEST_F(RenderStreams, InputIsReadFromAPipeUnderAnyName) {
     const ToolRun refused = runPiped(toy({"-", path("out.wav")}), &flac).first;
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.err.find("from a pipe, only WAV, AIFF and AU are read"), std::string::npos) << refused.err;
+}
+
+// A writer into a pipe cannot go back to its header and states a stand-in
+// length there: sox's 0x7F000000 bytes in AIFF, or RIFF's largest size.
+TEST_F(RenderStreams, AStreamWithAStandInLengthIsReadToItsEnd) {
+    Audio in = tones(2, 22050);
+    in.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    writeAudio("in.aiff", in);
+    in.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    writeAudio("in.wav", in);
+    ASSERT_EQ(run(toy({path("in.wav"), path("file.wav")})).exitCode, 0);
+
+    auto aiff = readBytes("in.aiff");
+    constexpr std::uint32_t soxBytes = 0x7F000000;
+    put32(aiff, 4, soxBytes + 46, true);
+    put32(aiff, chunkAt(aiff, "COMM") + 10, soxBytes / 4, true);
+    put32(aiff, chunkAt(aiff, "SSND") + 4, soxBytes + 8, true);
+    auto wav = readBytes("in.wav");
+    put32(wav, 4, 0xFFFFFFFF, false);
+    put32(wav, chunkAt(wav, "data") + 4, 0xFFFFFFFF, false);
+
+    for (const auto* stream : {&aiff, &wav}) {
+        const ToolRun result = runPiped(toy({"-", path("out.wav")}), stream).first;
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(readAudio("out.wav").samples, readAudio("file.wav").samples);
+    }
+    // The same header in a file is a file cut short.
+    writeBytes("cut.aiff", aiff);
+    const ToolRun cut = run(toy({path("cut.aiff"), path("out.wav")}));
+    EXPECT_EQ(cut.exitCode, 3);
+    EXPECT_NE(cut.err.find("ends early"), std::string::npos) << cut.err;
 }
 
 TEST_F(RenderStreams, OwnDescriptorsAreWrittenThroughWhateverTheyLeadTo) {

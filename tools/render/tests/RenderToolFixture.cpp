@@ -48,7 +48,7 @@ void RenderToolFixture::TearDown() {
 ToolRun RenderToolFixture::run(const std::vector<std::string>& arguments) const { return finish(start(arguments)); }
 
 int RenderToolFixture::start(const std::vector<std::string>& arguments, int in, int out,
-                             const std::vector<int>& extra) const {
+                             const std::vector<int>& extra, const std::vector<int>& closed) const {
     std::vector<std::string> command = emulatorPrefix();
     command.push_back(RENDER_TOOL);
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -71,6 +71,7 @@ int RenderToolFixture::start(const std::vector<std::string>& arguments, int in, 
     }
     // dup2 onto itself clears close-on-exec.
     for (const int fd : extra) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    for (const int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;

@@ -153,7 +153,7 @@ TEST_F(RenderWithAnyPlugin, BadSettingsSayWhatIsValid) {
         const char* assignment;
         const char* hint;
     };
-    for (const auto& bad : {Case{"volume=3", "the parameters are: gain"}, Case{"gain=loud", "-24.0 dB .. +12.0 dB"},
+    for (const auto& bad : {Case{"volume=3", "the settings are: gain"}, Case{"gian=3", "(did you mean gain?)"}, Case{"gain=loud", "-24.0 dB .. +12.0 dB"},
                             Case{"gain", "ID=VALUE"}}) {
         const ToolRun result = render({"--set", bad.assignment, path("in.wav"), path("out.wav")});
         EXPECT_EQ(result.exitCode, 2) << bad.assignment;
