@@ -22,6 +22,11 @@ bool reelReading(float normalised) { return steps(normalised, 3.0f) >= 2.0f; }
 
 bool powerReading(float normalised) { return steps(normalised, 2.0f) >= 1.0f; }
 
+float shareReading(float normalised) {
+    if (std::isnan(normalised) || normalised >= 1.0f) return 1.0f;
+    return normalised > 0.0f ? normalised : 0.0f;
+}
+
 float gainReading(const kesto::Parameter& parameter, float normalised) {
     const float plain = parameter.toPlain(normalised);
     return static_cast<float>(std::pow(10.0, static_cast<double>(plain) / 20.0));

@@ -1,4 +1,4 @@
-// How the engine reads its four controls from the normalised value cells.
+// How the engine reads its five controls from the normalised value cells.
 //
 // The model and power readings cut the stored value into thirds and halves with
 // a small bias (v * 3 + 0.0001, v * 2 + 0.0001, one single-precision fused
@@ -24,6 +24,10 @@ bool reelReading(float normalised);
 
 // The power switch: trunc(v * 2 + 0.0001) > 0. Not a number reads as off.
 bool powerReading(float normalised);
+
+// The tape's share set by the mix control: its stored value, held to 0..1 (0 %
+// to 100 % map straight onto it). Not a number reads as 1, the tape alone.
+float shareReading(float normalised);
 
 // A level control's linear gain: 10^(plain / 20), the power in double precision.
 float gainReading(const kesto::Parameter& parameter, float normalised);

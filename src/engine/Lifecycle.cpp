@@ -53,6 +53,7 @@ void Ferrowind::reset() {
 
     driveGain = controlGain(kDrive);  // gains jump: a loaded program applies at once
     volumeGain = controlGain(kVolume);
+    mixGain = shareReading(cell(kMix));
 
     signalHold = 0;
     meterCountdown = 0;
