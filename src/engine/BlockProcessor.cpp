@@ -195,7 +195,8 @@ void Ferrowind::processSlice(const float* inL, const float* inR, float* outL, fl
     startCrossfadeOnModelChange();
     updateHissDirection(blockIsZero, n);
     const bool modulationActive = decideModulation(blockIsZero);
-    const Targets targets{controlGain(kDrive), controlGain(kVolume), shareReading(cell(kMix))};
+    const float mixTarget = shareReading(cell(kMix));
+    const Targets targets{controlGain(kDrive), volumeReading(mixTarget == 1.0f && mixGain == 1.0f), mixTarget};
     bool changing = crossfading;
 
     float blockPeak = 0.0f;

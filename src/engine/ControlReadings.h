@@ -32,4 +32,11 @@ float shareReading(float normalised);
 // A level control's linear gain: 10^(plain / 20), the power in double precision.
 float gainReading(const kesto::Parameter& parameter, float normalised);
 
+// The same with 0 dB read as exactly 1. A normalised value cannot hold 0 dB
+// (two thirds of the volume's range is no float), and gainReading gives
+// 1.0000001 there. The blend with the dry input uses this reading, so that the
+// dry input at 0 dB is the power switch's dry path bit for bit; the machine
+// alone keeps gainReading and the bits it has always had.
+float unityGainReading(const kesto::Parameter& parameter, float normalised);
+
 }  // namespace ferrowind

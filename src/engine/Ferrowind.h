@@ -114,6 +114,12 @@ private:
                      std::int32_t count, const Targets& targets, bool modulationActive, float& blockPeak);
     bool settleGains(const Targets& targets);
     float controlGain(std::int32_t index) const { return ferrowind::gainReading(parameter(index), cell(index)); }
+    // The volume's gain; 0 dB is exactly 1 unless the machine is heard alone
+    // (ControlReadings.h says why).
+    float volumeReading(bool machineAlone) const {
+        return machineAlone ? controlGain(ferrowind::kVolume)
+                            : ferrowind::unityGainReading(parameter(ferrowind::kVolume), cell(ferrowind::kVolume));
+    }
     void notePowerEdge();
 
     // Silence and sleep (Silence.cpp).
