@@ -3,10 +3,10 @@
 #         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] [-DINTERFACE=ON] -P CheckDescription.cmake
 # validate: sord_validate finds no error in the bundle's files checked together
 #           with the schema bundles that lv2-dev installs, and only those.
-# lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
+# lv2info:  lilv finds the plug-in in the bundle with its eighteen ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the factory presets; and (through sordi, since
-#           lv2info does not print units) the units of the dB and latency ports.
+#           lv2info does not print units) the units of the dB, % and latency ports.
 # With INTERFACE, the bundle also describes its X11 interface, which lilv lists
 # with its library, and which asks for every face port as floats.
 cmake_minimum_required(VERSION 3.20)
@@ -58,7 +58,7 @@ elseif(CHECK STREQUAL "lv2info")
   endif()
   set(index 0)
   foreach(symbol in_l in_r out_l out_r volume drive tape power levell levelr hubl hubr count1 count10 count100
-                 latency time)
+                 latency time mix)
     # The port's section runs from its heading to the next one.
     math(EXPR next "${index} + 1")
     string(FIND "${info}" "Port ${index}:\n" start)
@@ -95,6 +95,7 @@ elseif(CHECK STREQUAL "lv2info")
     string(APPEND problems "${dbPorts} ports in dB; volume, drive and both meters should be\n")
   endif()
   foreach(triple "units#unit> <http://lv2plug.in/ns/extensions/units#frame>"
+                 "units#unit> <http://lv2plug.in/ns/extensions/units#pc>"
                  "lv2core#portProperty> <http://lv2plug.in/ns/lv2core#connectionOptional>"
                  "atom#supports> <http://lv2plug.in/ns/ext/time#Position>")
     if(NOT triples MATCHES "${triple}")
