@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/Ferrowind.h"
 #if FERROWIND_HAS_NEON_FORM
@@ -46,6 +47,86 @@ float largestLane(Lanes lanes) {
     return std::max({value[0], value[1], value[2], value[3]});
 }
 
+// One sample as a float, or four as lanes, for the stages below.
+template <class V>
+V loadAs(const float* p) {
+    if constexpr (std::is_same_v<V, float>) {
+        return *p;
+    } else {
+        return V::load(p);
+    }
+}
+template <class V>
+V splat(float value) {
+    if constexpr (std::is_same_v<V, float>) {
+        return value;
+    } else {
+        return V::both(value);
+    }
+}
+
+// What a run's outputs carry before the volume, per channel and sample (V:
+// float, or four samples as lanes).
+//
+// The machine output made up to level: the machine heard alone, as it always was.
+struct MachineAlone {
+    const float* padLeft;
+    const float* padRight;
+    template <class V>
+    V left(std::int32_t i) const { return loadAs<V>(padLeft + i) * splat<V>(kMakeUp); }
+    template <class V>
+    V right(std::int32_t i) const { return loadAs<V>(padRight + i) * splat<V>(kMakeUp); }
+};
+
+// The input the dry path delayed by the latency, alone.
+struct DryAlone {
+    const float* dryLeft;
+    const float* dryRight;
+    template <class V>
+    V left(std::int32_t i) const { return loadAs<V>(dryLeft + i); }
+    template <class V>
+    V right(std::int32_t i) const { return loadAs<V>(dryRight + i); }
+};
+
+// The gains of the blend below: the same for the whole run while the mix
+// stands, or one per sample while it glides.
+struct SteadyGains {
+    float tape;
+    float dry;
+    template <class V>
+    V tapeAt(std::int32_t) const { return splat<V>(tape); }
+    template <class V>
+    V dryAt(std::int32_t) const { return splat<V>(dry); }
+};
+struct GlidingGains {
+    const float* tape;
+    const float* dry;
+    template <class V>
+    V tapeAt(std::int32_t i) const { return loadAs<V>(tape + i); }
+    template <class V>
+    V dryAt(std::int32_t i) const { return loadAs<V>(dry + i); }
+};
+
+// m x tape + (1 - m) x dry. The make-up gain and the tape's share m are one
+// factor, tape gain = 1.7782794 x m, and the dry gain is 1 - m: two multiplies
+// and an add over the machine alone.
+template <class Gains>
+struct Blend {
+    const float* padLeft;
+    const float* padRight;
+    const float* dryLeft;
+    const float* dryRight;
+    Gains gains;
+    template <class V>
+    V left(std::int32_t i) const { return at<V>(padLeft, dryLeft, i); }
+    template <class V>
+    V right(std::int32_t i) const { return at<V>(padRight, dryRight, i); }
+    template <class V>
+    V at(const float* pad, const float* dry, std::int32_t i) const {
+        return loadAs<V>(pad + i) * gains.template tapeAt<V>(i) + loadAs<V>(dry + i) * gains.template dryAt<V>(i);
+    }
+};
+
 // The run's float stages before and after the machines, four samples at a
 // time where they can, in Lanes: Float4, or NeonFloat4 on a 32-bit ARM
 // processor with NEON.
@@ -58,30 +139,19 @@ struct SubBlockStages {
         for (; i < count; ++i) out[i] = forMachines(in[i]) * kInputPad;
     }
 
-    // The tape's share of the made-up machine output, the rest the dry input,
-    // in place of the machine output: dry + (tape - dry) * share.
-    static void blend(float* pad, const float* dry, const float* share, std::int32_t count) {
-        std::int32_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            const Lanes tape = Lanes::load(pad + i) * Lanes::both(kMakeUp);
-            const Lanes d = Lanes::load(dry + i);
-            (d + (tape - d) * Lanes::load(share + i)).store(pad + i);
-        }
-        for (; i < count; ++i) pad[i] = dry[i] + (pad[i] * kMakeUp - dry[i]) * share[i];
-    }
-
-    // A gain (the make-up, or 1 for what is already at level) and the volume
-    // into the outputs, and the largest |sample| of each channel, each lane over
-    // its own samples first: the result is the same in any order of
-    // comparison, and a NaN is passed over.
-    static void output(const float* padLeft, const float* padRight, float scale, const float* volume, float* outL,
-                       float* outR, std::int32_t count, float& peakLeft, float& peakRight) {
+    // What is heard (MachineAlone, DryAlone or a Blend)
+    // times the volume into the outputs, and the largest |sample| of each
+    // channel, each lane over its own samples first: the result is the same
+    // in any order of comparison, and a NaN is passed over.
+    template <class Heard>
+    static void output(const Heard& heard, const float* volume, float* outL, float* outR, std::int32_t count,
+                       float& peakLeft, float& peakRight) {
         Lanes runPeakLeft = Lanes::both(0.0f);
         Lanes runPeakRight = Lanes::both(0.0f);
         std::int32_t i = 0;
         for (; i + 4 <= count; i += 4) {
-            const Lanes l = (Lanes::load(padLeft + i) * Lanes::both(scale)) * Lanes::load(volume + i);
-            const Lanes r = (Lanes::load(padRight + i) * Lanes::both(scale)) * Lanes::load(volume + i);
+            const Lanes l = heard.template left<Lanes>(i) * Lanes::load(volume + i);
+            const Lanes r = heard.template right<Lanes>(i) * Lanes::load(volume + i);
             l.store(outL + i);
             r.store(outR + i);
             runPeakLeft = abs(l).aboveOr(runPeakLeft);
@@ -90,8 +160,8 @@ struct SubBlockStages {
         peakLeft = largestLane(runPeakLeft);
         peakRight = largestLane(runPeakRight);
         for (; i < count; ++i) {
-            const float l = (padLeft[i] * scale) * volume[i];
-            const float r = (padRight[i] * scale) * volume[i];
+            const float l = heard.template left<float>(i) * volume[i];
+            const float r = heard.template right<float>(i) * volume[i];
             outL[i] = l;
             outR[i] = r;
             peakLeft = std::max(peakLeft, std::fabs(l));
@@ -109,13 +179,10 @@ FERROWIND_NEON_FORM void padForMachinesNeon(const float* in, float* out, std::in
     SubBlockStages<NeonFloat4>::pad(in, out, count);
 }
 
-FERROWIND_NEON_FORM void blendNeon(float* pad, const float* dry, const float* share, std::int32_t count) {
-    SubBlockStages<NeonFloat4>::blend(pad, dry, share, count);
-}
-
-FERROWIND_NEON_FORM void outputNeon(const float* padLeft, const float* padRight, float scale, const float* volume,
-                                    float* outL, float* outR, std::int32_t count, float& peakLeft, float& peakRight) {
-    SubBlockStages<NeonFloat4>::output(padLeft, padRight, scale, volume, outL, outR, count, peakLeft, peakRight);
+template <class Heard>
+FERROWIND_NEON_FORM void outputNeon(const Heard& heard, const float* volume, float* outL, float* outR,
+                                    std::int32_t count, float& peakLeft, float& peakRight) {
+    SubBlockStages<NeonFloat4>::output(heard, volume, outL, outR, count, peakLeft, peakRight);
 }
 #endif
 
@@ -126,19 +193,13 @@ void padForMachines(const float* in, float* out, std::int32_t count) {
     SubBlockStages<Float4>::pad(in, out, count);
 }
 
-void blend(float* pad, const float* dry, const float* share, std::int32_t count) {
+template <class Heard>
+void output(const Heard& heard, const float* volume, float* outL, float* outR, std::int32_t count, float& peakLeft,
+            float& peakRight) {
 #if FERROWIND_HAS_NEON_FORM
-    if (neonStages()) return blendNeon(pad, dry, share, count);
+    if (neonStages()) return outputNeon(heard, volume, outL, outR, count, peakLeft, peakRight);
 #endif
-    SubBlockStages<Float4>::blend(pad, dry, share, count);
-}
-
-void output(const float* padLeft, const float* padRight, float scale, const float* volume, float* outL, float* outR,
-            std::int32_t count, float& peakLeft, float& peakRight) {
-#if FERROWIND_HAS_NEON_FORM
-    if (neonStages()) return outputNeon(padLeft, padRight, scale, volume, outL, outR, count, peakLeft, peakRight);
-#endif
-    SubBlockStages<Float4>::output(padLeft, padRight, scale, volume, outL, outR, count, peakLeft, peakRight);
+    SubBlockStages<Float4>::output(heard, volume, outL, outR, count, peakLeft, peakRight);
 }
 
 // Snaps a value that may fall to 0 (the volume, the mix) onto its target once
@@ -283,29 +344,37 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
     float volume[kSubBlock];
     volumeGain = smoothGain(volumeGain, targets.volume, gainSmoothing, 1.0f, volume, count);
 
-    // At a mix of 100 % that stays there the machine output is all that is
-    // heard, through exactly the stages it has always passed.
-    const float* heardLeft = padLeft;
-    const float* heardRight = padRight;
-    float scale = kMakeUp;
-    float dryLeft[kSubBlock];
-    float dryRight[kSubBlock];
-    if (mixGain != 1.0f || targets.mix != 1.0f) {
-        heardLeft = bypass.delayedInput(0, offset, count, dryLeft);
-        heardRight = bypass.delayedInput(1, offset, count, dryRight);
-        scale = 1.0f;  // the blend makes the machine output up; the dry input is at level
-        // At 0 % that stays there the dry input alone, as the power switch passes it.
-        if (!(mixGain == 0.0f && targets.mix == 0.0f)) {
-            float share[kSubBlock];
-            mixGain = smoothGain(mixGain, targets.mix, gainSmoothing, 1.0f, share, count);
-            blend(padLeft, heardLeft, share, count);
-            blend(padRight, heardRight, share, count);
-            heardLeft = padLeft;
-            heardRight = padRight;
+    float peakLeft, peakRight;
+    if (mixGain == 1.0f && targets.mix == 1.0f) {
+        // The machine heard alone, through exactly the stages it has always passed.
+        output(MachineAlone{padLeft, padRight}, volume, outL, outR, count, peakLeft, peakRight);
+    } else {
+        float scratchLeft[kSubBlock];
+        float scratchRight[kSubBlock];
+        const float* dryLeft = bypass.delayedInput(0, offset, count, scratchLeft);
+        const float* dryRight = bypass.delayedInput(1, offset, count, scratchRight);
+        if (settledOn(mixGain, targets.mix)) {
+            if (mixGain == 0.0f) {
+                // The dry input alone, as the power switch passes it.
+                output(DryAlone{dryLeft, dryRight}, volume, outL, outR, count, peakLeft, peakRight);
+            } else {
+                const SteadyGains gains{kMakeUp * mixGain, 1.0f - mixGain};
+                output(Blend<SteadyGains>{padLeft, padRight, dryLeft, dryRight, gains}, volume, outL, outR, count,
+                       peakLeft, peakRight);
+            }
+        } else {
+            float tapeGain[kSubBlock];
+            float dryGain[kSubBlock];
+            for (std::int32_t i = 0; i < count; ++i) {
+                mixGain = std::fmaf(gainSmoothing, targets.mix - mixGain, mixGain);
+                tapeGain[i] = kMakeUp * mixGain;
+                dryGain[i] = 1.0f - mixGain;
+            }
+            const GlidingGains gains{tapeGain, dryGain};
+            output(Blend<GlidingGains>{padLeft, padRight, dryLeft, dryRight, gains}, volume, outL, outR, count,
+                   peakLeft, peakRight);
         }
     }
-    float peakLeft, peakRight;
-    output(heardLeft, heardRight, scale, volume, outL, outR, count, peakLeft, peakRight);
     peakLevel[0] = std::max(peakLevel[0], peakLeft);
     peakLevel[1] = std::max(peakLevel[1], peakRight);
     blockPeak = std::max({blockPeak, peakLeft, peakRight});
