@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "engine/Ferrowind.h"
+#include "engine/HeardSignal.h"
 #if FERROWIND_HAS_NEON_FORM
 #include "dsp/lanes/NeonFloat4.h"
 #endif
@@ -12,7 +12,6 @@ using namespace ferrowind;
 namespace {
 
 constexpr float kInputPad = 0.56234133f;  // -5 dB before the machines
-constexpr float kMakeUp = 1.7782794f;     // +5 dB after them
 constexpr float kQuietOutput = 1e-7f;
 constexpr float kSettleTolerance = 1e-4f;  // relative
 constexpr float kVolumeToleranceFloor = 1e-6f;  // for targets at or near 0
@@ -46,86 +45,6 @@ float largestLane(Lanes lanes) {
     lanes.store(value);
     return std::max({value[0], value[1], value[2], value[3]});
 }
-
-// One sample as a float, or four as lanes, for the stages below.
-template <class V>
-V loadAs(const float* p) {
-    if constexpr (std::is_same_v<V, float>) {
-        return *p;
-    } else {
-        return V::load(p);
-    }
-}
-template <class V>
-V splat(float value) {
-    if constexpr (std::is_same_v<V, float>) {
-        return value;
-    } else {
-        return V::both(value);
-    }
-}
-
-// What a run's outputs carry before the volume, per channel and sample (V:
-// float, or four samples as lanes).
-//
-// The machine output made up to level: the machine heard alone, as it always was.
-struct MachineAlone {
-    const float* padLeft;
-    const float* padRight;
-    template <class V>
-    V left(std::int32_t i) const { return loadAs<V>(padLeft + i) * splat<V>(kMakeUp); }
-    template <class V>
-    V right(std::int32_t i) const { return loadAs<V>(padRight + i) * splat<V>(kMakeUp); }
-};
-
-// The input the dry path delayed by the latency, alone.
-struct DryAlone {
-    const float* dryLeft;
-    const float* dryRight;
-    template <class V>
-    V left(std::int32_t i) const { return loadAs<V>(dryLeft + i); }
-    template <class V>
-    V right(std::int32_t i) const { return loadAs<V>(dryRight + i); }
-};
-
-// The gains of the blend below: the same for the whole run while the mix
-// stands, or one per sample while it glides.
-struct SteadyGains {
-    float tape;
-    float dry;
-    template <class V>
-    V tapeAt(std::int32_t) const { return splat<V>(tape); }
-    template <class V>
-    V dryAt(std::int32_t) const { return splat<V>(dry); }
-};
-struct GlidingGains {
-    const float* tape;
-    const float* dry;
-    template <class V>
-    V tapeAt(std::int32_t i) const { return loadAs<V>(tape + i); }
-    template <class V>
-    V dryAt(std::int32_t i) const { return loadAs<V>(dry + i); }
-};
-
-// m x tape + (1 - m) x dry. The make-up gain and the tape's share m are one
-// factor, tape gain = 1.7782794 x m, and the dry gain is 1 - m: two multiplies
-// and an add over the machine alone.
-template <class Gains>
-struct Blend {
-    const float* padLeft;
-    const float* padRight;
-    const float* dryLeft;
-    const float* dryRight;
-    Gains gains;
-    template <class V>
-    V left(std::int32_t i) const { return at<V>(padLeft, dryLeft, i); }
-    template <class V>
-    V right(std::int32_t i) const { return at<V>(padRight, dryRight, i); }
-    template <class V>
-    V at(const float* pad, const float* dry, std::int32_t i) const {
-        return loadAs<V>(pad + i) * gains.template tapeAt<V>(i) + loadAs<V>(dry + i) * gains.template dryAt<V>(i);
-    }
-};
 
 // The run's float stages before and after the machines, four samples at a
 // time where they can, in Lanes: Float4, or NeonFloat4 on a 32-bit ARM
