@@ -131,6 +131,21 @@ TEST(Mix, AStepGlidesAndSettlesOnTheSteadyBits) {
     expectSameBits(out.slice(up + 30000, in.size() - up - 30000), tape.slice(up + 30000, in.size() - up - 30000), 0);
 }
 
+// The meters read the output after the mix: at 0 % the dry input's peak.
+TEST(Mix, MetersReadTheOutputAfterTheMix) {
+    const Stereo in = sine(20000, 0.1f);  // -20 dBFS, which the meters show as -5 dB
+    const auto reading = [&](float mix) {
+        HostedEngine host;
+        host.effect.setParameter(kMix, mix);
+        host.effect.setParameter(1, 1.0f);  // +18 dB of drive: the tape saturates and comes out quieter
+        host.start();
+        host.run(in, 512);
+        return host.effect.getParameter(ferrowind::kLevelLeft) * 52.0f - 40.0f;
+    };
+    EXPECT_NEAR(reading(0.0f), -5.0f, 0.2f);
+    EXPECT_LT(reading(1.0f), -7.0f) << "the driven tape alone";
+}
+
 // Sessions saved before the mix existed load at 100 %, whatever the mix was.
 TEST(MixState, AChunkWithoutMixLoadsAtFull) {
     HostedEngine saved;

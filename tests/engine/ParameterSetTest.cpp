@@ -189,5 +189,10 @@ TEST(FerrowindText, RulesPerParameter) {
     EXPECT_TRUE(plugin.formatParameterValue(4, -39.9f, text));
     EXPECT_EQ(text, "-39.9");
     EXPECT_FALSE(plugin.formatParameterValue(12, 0.0f, text));
+    // Text entry reads the number, unit or not, as for the levels.
+    ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kMix, "30 %"));
+    EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "30 %");
+    ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kMix, "250"));
+    EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "100 %");
     EXPECT_FALSE(plugin.formatParameterValue(-1, 0.0f, text));
 }
