@@ -7,6 +7,7 @@
 //                    machines run for the 191-sample hold and the 30 ms ramp)
 //   pluginPowerFade  the power switched, then one 512-frame block (the 10 ms fade)
 //   pluginAsleep     silence after the engine fell asleep
+//   pluginMixHalf    the reference deck at 48 kHz in 512-frame blocks, the mix at 50 %
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::int32_t kTape = 2;
 constexpr std::int32_t kPower = 3;
+constexpr std::int32_t kMix = 11;
 
 float tapeValue(int model) { return static_cast<float>(model) * 0.5f; }
 
@@ -107,6 +109,15 @@ void pluginAsleep(benchmark::State& state)
     perFrame(state, 512.0);
 }
 
+void pluginMixHalf(benchmark::State& state)
+{
+    Plugin plugin(1, 48000.0, 512);
+    plugin.effect.setParameter(kMix, 0.5f);
+    for (auto _ : state)
+        plugin.run();
+    perFrame(state, 512.0);
+}
+
 }  // namespace
 
 BENCHMARK(pluginProcess)
@@ -116,3 +127,4 @@ BENCHMARK(pluginProcess)
 BENCHMARK(pluginCrossfade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pluginPowerFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pluginAsleep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pluginMixHalf)->Unit(benchmark::kMicrosecond);

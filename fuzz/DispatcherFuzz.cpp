@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Digest.h"
+#include "engine/PublishedParameters.h"
 #include "FrameBudget.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
@@ -132,7 +133,7 @@ constexpr fuzz::AudioLimits kAudio{1023, 1024};
 
 std::int32_t index(FuzzBytes& in) {
     const std::uint8_t b = in.byte();
-    return b < 240 ? static_cast<std::int32_t>(b % 14) - 1 : in.value<std::int32_t>();
+    return b < 240 ? static_cast<std::int32_t>(b % (ferrowind::kParameterCount + 2)) - 1 : in.value<std::int32_t>();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Digest.h"
+#include "engine/PublishedParameters.h"
 #include "FrameBudget.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int steps = 0; !in.empty() && steps < kStepsPerInput; ++steps) {
         switch (in.byte() % 10) {
             case 0: {
-                const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
+                const std::int32_t index = static_cast<std::int32_t>(in.byte() % (ferrowind::kParameterCount + 2)) - 1;  // one past each end
                 const float value = in.byte() < 200 ? pick(kValues, in) : in.value<float>();
                 instance.effect()->setParameter(instance.effect(), index, value);
                 break;
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 9: {
-                const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
+                const std::int32_t index = static_cast<std::int32_t>(in.byte() % (ferrowind::kParameterCount + 2)) - 1;  // one past each end
                 char display[kVstMaxParamStrLen + 1] = {};
                 instance.dispatch(effGetParamDisplay, index, 0, display, 0.0f);
                 const float value = instance.effect()->getParameter(instance.effect(), index);

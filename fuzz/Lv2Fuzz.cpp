@@ -73,6 +73,9 @@ constexpr double kRates[] = {44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 8000.
 constexpr float kValues[] = {0.0f, 1.0f, 2.0f, 0.5f, 1.5f, 0.49f, -24.0f, 12.0f, 18.0f, -12.0f, -1.0f, 3.0f,
                              1e-40f, std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity()};
+// The input control ports a host sets.
+constexpr std::int32_t kSetControls[] = {ferrowind::kVolume, ferrowind::kDrive, ferrowind::kTape, ferrowind::kPower,
+                                         ferrowind::kMix};
 // Run lengths and frames in all, activations one input may make (each resets
 // the engine, which clears its rings; later ones are skipped) and steps in all,
 // so that inputs run a few thousand a second.
@@ -250,10 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Control ports start at the parameters' defaults, as a host sets them.
     float controls[ferrowind::kParameterCount] = {};
-    controls[ferrowind::kVolume] = 0.0f;
-    controls[ferrowind::kDrive] = 0.0f;
-    controls[ferrowind::kTape] = 1.0f;
-    controls[ferrowind::kPower] = 1.0f;
+    for (std::int32_t i = 0; i < ferrowind::kParameterCount; ++i)
+        controls[i] = ferrowind::publishedParameter(i).defaultValue;
     float latency = -1.0f;
     for (std::int32_t i = 0; i < ferrowind::kParameterCount; ++i)
         host.connect(ferrowind::lv2::parameterPort(i), &controls[i]);
@@ -269,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 1: {
                 const std::uint8_t which = in.byte();
                 const float value = in.byte() < 192 ? kValues[in.byte() % std::size(kValues)] : in.value<float>();
-                controls[which % ferrowind::kLevelLeft] = value;
+                controls[kSetControls[which % std::size(kSetControls)]] = value;
                 break;
             }
             case 2:

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Digest.h"
+#include "engine/PublishedParameters.h"
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Instance& instance = fuzz::Instance::renewed();
     AEffect* effect = instance.effect();
     while (!in.empty()) {
-        const std::int32_t index = static_cast<std::int32_t>(in.byte() % 13) - 1;
+        const std::int32_t index = static_cast<std::int32_t>(in.byte() % (ferrowind::kParameterCount + 2)) - 1;  // one past each end
         std::size_t length = 0;
         const std::uint8_t* bytes = in.take(in.byte() % 64u, length);
         // Texts end at their first NUL, as a C string does.

@@ -175,6 +175,9 @@ scripts = {
     "hostile-signals": every_signal,
     "hostile-signals-power-off": set_param(3, 0) + every_signal,
     "absurd-block-size": raw_block_size(-(2 ** 31)) + mains(1) + process(300, 3),
+    # The mix (parameter 11) at 50 %, a glide to 0 % and the power switched off under it.
+    "mix-half-zero-power-off": mains(1) + set_param(11, 2) + process(512, 2) * 3 + set_param(11, 0)
+    + process(512, 3) * 3 + set_param(3, 0) + process(512, 2) * 2 + get_chunk(),
 }
 for i in range(0, 17, 2):
     scripts["rates-%d" % i] = sum((rate(j) + process(250, 3) + display(0) for j in (i, (i + 1) % 17)), Script())
@@ -355,6 +358,9 @@ lv2_scripts = {
     "odd-rates-and-lengths": lv2_setup(9, max_block=-1, nominal=0) + LV2_ACTIVATE + lv2_run(0) + lv2_run(1)
     + LV2_DEACTIVATE + LV2_ACTIVATE + lv2_run(8000, kind=3) + lv2_run(5, kind=8),
     "run-before-activate": lv2_setup(7) + lv2_run(64) + LV2_ACTIVATE + lv2_run(64) + LV2_DEACTIVATE + lv2_run(64),
+    # The mix (the fifth control the host sets) at 50 %, then gliding to 0 % over silence.
+    "mix-glide": lv2_setup(0) + LV2_ACTIVATE + lv2_raw_control(4, 50.0) + lv2_run(512, kind=2)
+    + lv2_raw_control(4, 0.0) + lv2_run(512, kind=3) + lv2_run(512, kind=0),
 }
 for name, data in lv2_scripts.items():
     write("lv2", name, lv2_input(data))

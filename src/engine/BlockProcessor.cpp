@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/Ferrowind.h"
+#include "engine/HeardSignal.h"
 #if FERROWIND_HAS_NEON_FORM
 #include "dsp/lanes/NeonFloat4.h"
 #endif
@@ -11,10 +12,9 @@ using namespace ferrowind;
 namespace {
 
 constexpr float kInputPad = 0.56234133f;  // -5 dB before the machines
-constexpr float kMakeUp = 1.7782794f;     // +5 dB after them
 constexpr float kQuietOutput = 1e-7f;
 constexpr float kSettleTolerance = 1e-4f;  // relative
-constexpr float kVolumeToleranceFloor = 1e-6f;
+constexpr float kVolumeToleranceFloor = 1e-6f;  // for targets at or near 0
 
 // Whether the smoothing step fmaf(smoothing, target - gain, gain) gives `gain`
 // again whatever the (finite, positive) smoothing: for a finite gain,
@@ -58,17 +58,19 @@ struct SubBlockStages {
         for (; i < count; ++i) out[i] = forMachines(in[i]) * kInputPad;
     }
 
-    // Make-up gain and volume into the outputs, and the largest |sample| of
-    // each channel, each lane over its own samples first: the result is the
-    // same in any order of comparison, and a NaN is passed over.
-    static void output(const float* padLeft, const float* padRight, const float* volume, float* outL, float* outR,
-                       std::int32_t count, float& peakLeft, float& peakRight) {
+    // What is heard (MachineAlone, DryAlone or a Blend)
+    // times the volume into the outputs, and the largest |sample| of each
+    // channel, each lane over its own samples first: the result is the same
+    // in any order of comparison, and a NaN is passed over.
+    template <class Heard>
+    static void output(const Heard& heard, const float* volume, float* outL, float* outR, std::int32_t count,
+                       float& peakLeft, float& peakRight) {
         Lanes runPeakLeft = Lanes::both(0.0f);
         Lanes runPeakRight = Lanes::both(0.0f);
         std::int32_t i = 0;
         for (; i + 4 <= count; i += 4) {
-            const Lanes l = (Lanes::load(padLeft + i) * Lanes::both(kMakeUp)) * Lanes::load(volume + i);
-            const Lanes r = (Lanes::load(padRight + i) * Lanes::both(kMakeUp)) * Lanes::load(volume + i);
+            const Lanes l = heard.template left<Lanes>(i) * Lanes::load(volume + i);
+            const Lanes r = heard.template right<Lanes>(i) * Lanes::load(volume + i);
             l.store(outL + i);
             r.store(outR + i);
             runPeakLeft = abs(l).aboveOr(runPeakLeft);
@@ -77,8 +79,8 @@ struct SubBlockStages {
         peakLeft = largestLane(runPeakLeft);
         peakRight = largestLane(runPeakRight);
         for (; i < count; ++i) {
-            const float l = (padLeft[i] * kMakeUp) * volume[i];
-            const float r = (padRight[i] * kMakeUp) * volume[i];
+            const float l = heard.template left<float>(i) * volume[i];
+            const float r = heard.template right<float>(i) * volume[i];
             outL[i] = l;
             outR[i] = r;
             peakLeft = std::max(peakLeft, std::fabs(l));
@@ -96,9 +98,10 @@ FERROWIND_NEON_FORM void padForMachinesNeon(const float* in, float* out, std::in
     SubBlockStages<NeonFloat4>::pad(in, out, count);
 }
 
-FERROWIND_NEON_FORM void outputNeon(const float* padLeft, const float* padRight, const float* volume, float* outL,
-                                    float* outR, std::int32_t count, float& peakLeft, float& peakRight) {
-    SubBlockStages<NeonFloat4>::output(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
+template <class Heard>
+FERROWIND_NEON_FORM void outputNeon(const Heard& heard, const float* volume, float* outL, float* outR,
+                                    std::int32_t count, float& peakLeft, float& peakRight) {
+    SubBlockStages<NeonFloat4>::output(heard, volume, outL, outR, count, peakLeft, peakRight);
 }
 #endif
 
@@ -109,12 +112,21 @@ void padForMachines(const float* in, float* out, std::int32_t count) {
     SubBlockStages<Float4>::pad(in, out, count);
 }
 
-void output(const float* padLeft, const float* padRight, const float* volume, float* outL, float* outR,
-            std::int32_t count, float& peakLeft, float& peakRight) {
+template <class Heard>
+void output(const Heard& heard, const float* volume, float* outL, float* outR, std::int32_t count, float& peakLeft,
+            float& peakRight) {
 #if FERROWIND_HAS_NEON_FORM
-    if (neonStages()) return outputNeon(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
+    if (neonStages()) return outputNeon(heard, volume, outL, outR, count, peakLeft, peakRight);
 #endif
-    SubBlockStages<Float4>::output(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
+    SubBlockStages<Float4>::output(heard, volume, outL, outR, count, peakLeft, peakRight);
+}
+
+// Snaps a value that may fall to 0 (the volume, the mix) onto its target once
+// within 0.01 %, or within 1e-10 of a target of 0; returns whether it did.
+bool settle(float& value, float target) {
+    if (!(std::fabs(value - target) < std::max(target, kVolumeToleranceFloor) * kSettleTolerance)) return false;
+    value = target;
+    return true;
 }
 
 // Each gain of a run: the smoothing step per sample while the gain moves, one
@@ -163,16 +175,16 @@ void Ferrowind::processSlice(const float* inL, const float* inR, float* outL, fl
     startCrossfadeOnModelChange();
     updateHissDirection(blockIsZero, n);
     const bool modulationActive = decideModulation(blockIsZero);
-    const float driveTarget = controlGain(kDrive);
-    const float volumeTarget = controlGain(kVolume);
+    const float mixTarget = shareReading(cell(kMix));
+    const Targets targets{controlGain(kDrive), volumeReading(mixTarget == 1.0f && mixGain == 1.0f), mixTarget};
     bool changing = crossfading;
 
     float blockPeak = 0.0f;
     for (std::int32_t offset = 0; offset < n; offset += kSubBlock) {
-        runSubBlock(inL + offset, inR + offset, outL + offset, outR + offset, std::min(n - offset, kSubBlock),
-                    driveTarget, volumeTarget, modulationActive, blockPeak);
+        runSubBlock(inL + offset, inR + offset, outL + offset, outR + offset, offset, std::min(n - offset, kSubBlock),
+                    targets, modulationActive, blockPeak);
     }
-    if (settleGains(driveTarget, volumeTarget)) changing = true;
+    if (settleGains(targets)) changing = true;
 
     float* outputs[2] = {outL, outR};
     bypass.apply(outputs, 2, n, powerReading(cell(kPower)));
@@ -204,8 +216,8 @@ void Ferrowind::startCrossfadeOnModelChange() {
 
 // One run of at most kSubBlock samples. The whole input run is read into the pad
 // scratch before any output is written, so the outputs may be the inputs.
-void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, float* outR, std::int32_t count,
-                            float driveTarget, float volumeTarget, bool modulationActive, float& blockPeak) {
+void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, float* outR, std::int32_t offset,
+                            std::int32_t count, const Targets& targets, bool modulationActive, float& blockPeak) {
     // Zero-filled so that no path can hand a machine an unset sample.
     float padLeft[kSubBlock] = {};
     float padRight[kSubBlock] = {};
@@ -218,8 +230,9 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
     padForMachines(inR, padRight, count);
     // Both machines follow the same drive, each scaled by its own input gain.
     if (crossfading)
-        smoothGain(driveGain, driveTarget, gainSmoothing, static_cast<float>(other.inputGain), driveOther, count);
-    driveGain = smoothGain(driveGain, driveTarget, gainSmoothing, static_cast<float>(active.inputGain), driveActive, count);
+        smoothGain(driveGain, targets.drive, gainSmoothing, static_cast<float>(other.inputGain), driveOther, count);
+    driveGain =
+        smoothGain(driveGain, targets.drive, gainSmoothing, static_cast<float>(active.inputGain), driveActive, count);
 
     if (!crossfading) {
         active.process(padLeft, padRight, padLeft, padRight, count, driveActive, modulationActive);
@@ -248,26 +261,53 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
     }
 
     float volume[kSubBlock];
-    volumeGain = smoothGain(volumeGain, volumeTarget, gainSmoothing, 1.0f, volume, count);
+    volumeGain = smoothGain(volumeGain, targets.volume, gainSmoothing, 1.0f, volume, count);
+
     float peakLeft, peakRight;
-    output(padLeft, padRight, volume, outL, outR, count, peakLeft, peakRight);
+    if (mixGain == 1.0f && targets.mix == 1.0f) {
+        // The machine heard alone, through exactly the stages it has always passed.
+        output(MachineAlone{padLeft, padRight}, volume, outL, outR, count, peakLeft, peakRight);
+    } else {
+        float scratchLeft[kSubBlock];
+        float scratchRight[kSubBlock];
+        const float* dryLeft = bypass.delayedInput(0, offset, count, scratchLeft);
+        const float* dryRight = bypass.delayedInput(1, offset, count, scratchRight);
+        if (settledOn(mixGain, targets.mix)) {
+            if (mixGain == 0.0f) {
+                // The dry input alone, as the power switch passes it.
+                output(DryAlone{dryLeft, dryRight}, volume, outL, outR, count, peakLeft, peakRight);
+            } else {
+                const SteadyGains gains{kMakeUp * mixGain, 1.0f - mixGain};
+                output(Blend<SteadyGains>{padLeft, padRight, dryLeft, dryRight, gains}, volume, outL, outR, count,
+                       peakLeft, peakRight);
+            }
+        } else {
+            float tapeGain[kSubBlock];
+            float dryGain[kSubBlock];
+            for (std::int32_t i = 0; i < count; ++i) {
+                mixGain = std::fmaf(gainSmoothing, targets.mix - mixGain, mixGain);
+                tapeGain[i] = kMakeUp * mixGain;
+                dryGain[i] = 1.0f - mixGain;
+            }
+            const GlidingGains gains{tapeGain, dryGain};
+            output(Blend<GlidingGains>{padLeft, padRight, dryLeft, dryRight, gains}, volume, outL, outR, count,
+                   peakLeft, peakRight);
+        }
+    }
     peakLevel[0] = std::max(peakLevel[0], peakLeft);
     peakLevel[1] = std::max(peakLevel[1], peakRight);
     blockPeak = std::max({blockPeak, peakLeft, peakRight});
 }
 
-// Snaps each gain onto its target once within 0.01 %; true while either still moves.
-bool Ferrowind::settleGains(float driveTarget, float volumeTarget) {
+// Snaps each smoothed value onto its target once within 0.01 %; true while any still moves.
+bool Ferrowind::settleGains(const Targets& targets) {
     bool moving = false;
-    if (std::fabs(driveGain - driveTarget) < driveTarget * kSettleTolerance) {
-        driveGain = driveTarget;
+    if (std::fabs(driveGain - targets.drive) < targets.drive * kSettleTolerance) {
+        driveGain = targets.drive;
     } else {
         moving = true;
     }
-    if (std::fabs(volumeGain - volumeTarget) < std::max(volumeTarget, kVolumeToleranceFloor) * kSettleTolerance) {
-        volumeGain = volumeTarget;
-    } else {
-        moving = true;
-    }
+    if (!settle(volumeGain, targets.volume)) moving = true;
+    if (!settle(mixGain, targets.mix)) moving = true;
     return moving;
 }

@@ -101,5 +101,5 @@ void Ferrowind::announceControls() {
     if (!announcePending) return;
     announcePending = false;
     if (hostCallback == nullptr || effect == nullptr) return;
-    for (std::int32_t index : {kVolume, kDrive, kTape, kPower}) notifyHost(index, cell(index));
+    for (std::int32_t index : kControls) notifyHost(index, cell(index));
 }

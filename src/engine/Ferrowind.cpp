@@ -46,6 +46,8 @@ kesto::Parameter registered(const PublishedParameter& published) {
         case PublishedKind::CounterDigit:
             // Whole number n travels as n / maximum (Display.cpp).
             return continuous(published, 0.0f, 1.0f, published.defaultValue / published.maximum, 3);
+        case PublishedKind::Percent:
+            return continuous(published, published.minimum, published.maximum, published.defaultValue, 0);
         case PublishedKind::Decibels:
         case PublishedKind::MeterReading:
             break;

@@ -1,13 +1,14 @@
 // Ferrowind: the tape machine plug-in.
 //
 // Two TapeMachine paths, one heard and one standing by for a model change, behind
-// an input pad, a smoothed drive, a make-up gain and a smoothed volume; a power
+// an input pad, a smoothed drive, a make-up gain, a smoothed mix with the input
+// delayed by the reported latency, and a smoothed volume; a power
 // switch that fades to the input delayed by the reported latency; silence
 // detection that lets the engine sleep; and a tape machine's face (meters, reel
 // hubs, counter) published through read-only display parameters. What it
 // publishes, and how the face is encoded, is defined in PublishedParameters.h.
 //
-// The engine never reacts to parameter callbacks: it reads its four controls
+// The engine never reacts to parameter callbacks: it reads its five controls
 // from the value cells when it resets and at every block, and it writes the
 // seven display cells itself.
 //
@@ -45,6 +46,11 @@ public:
     // The incoming machine runs unheard this long after a model change, so its
     // filters and delay line have filled before it is faded in.
     static constexpr std::int32_t kCrossfadeHold = 191;
+    // The controls the user sets, by parameter index: what the engine reads,
+    // re-announces after a reset, and compares to wake from sleep.
+    static constexpr std::int32_t kControlCount = 5;
+    static constexpr std::int32_t kControls[kControlCount] = {ferrowind::kVolume, ferrowind::kDrive, ferrowind::kTape,
+                                                              ferrowind::kPower, ferrowind::kMix};
 
     Ferrowind();
 
@@ -66,6 +72,7 @@ public:
     float gainSmoothing = 0.001f;  // one-pole coefficient, 20 ms
     float driveGain = 1.0f;        // smoothed, linear
     float volumeGain = 1.0f;       // smoothed, linear
+    float mixGain = 1.0f;          // smoothed share of the tape in the output, 0..1
     std::int32_t zeroRun = 0;      // digital-zero input samples in a row, up to zeroRunLimit
     std::int32_t zeroRunLimit = 44100;
     bool outputQuiet = true;    // the last block's output peak was below 1e-7
@@ -86,7 +93,7 @@ public:
     bool powerOn = true;  // the switch as last seen
     std::int32_t powerFadeCountdown = 0;
     std::int32_t powerFadeLength = 443;
-    float controlSnapshot[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the controls when the engine fell asleep
+    float controlSnapshot[kControlCount] = {};  // the controls (kControls) when the engine fell asleep
     std::int64_t quietRun = 0;     // idle samples in a row
     std::int64_t sleptSamples = 0;  // samples answered from sleep
     std::int32_t sleepThreshold = 8192;
@@ -97,10 +104,22 @@ private:
     // Block processor (BlockProcessor.cpp).
     void processSlice(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
     void startCrossfadeOnModelChange();
-    void runSubBlock(const float* inL, const float* inR, float* outL, float* outR, std::int32_t count,
-                     float driveTarget, float volumeTarget, bool modulationActive, float& blockPeak);
-    bool settleGains(float driveTarget, float volumeTarget);
+    // What the smoothed values follow during one block.
+    struct Targets {
+        float drive;   // linear gain
+        float volume;  // linear gain
+        float mix;     // the tape's share, 0..1
+    };
+    void runSubBlock(const float* inL, const float* inR, float* outL, float* outR, std::int32_t offset,
+                     std::int32_t count, const Targets& targets, bool modulationActive, float& blockPeak);
+    bool settleGains(const Targets& targets);
     float controlGain(std::int32_t index) const { return ferrowind::gainReading(parameter(index), cell(index)); }
+    // The volume's gain; 0 dB is exactly 1 unless the machine is heard alone
+    // (ControlReadings.h says why).
+    float volumeReading(bool machineAlone) const {
+        return machineAlone ? controlGain(ferrowind::kVolume)
+                            : ferrowind::unityGainReading(parameter(ferrowind::kVolume), cell(ferrowind::kVolume));
+    }
     void notePowerEdge();
 
     // Silence and sleep (Silence.cpp).

@@ -29,6 +29,9 @@ bool Ferrowind::formatParameterValue(std::int32_t index, float plain, std::strin
         case kDrive:
             print(text, printDecibels, plain);
             return true;
+        case kMix:
+            print(text, printPercent, plain);
+            return true;
         case kTape:  // the stored value by thirds, as the engine reads it
             text = kTapeNames[modelReading(cell(kTape))];
             return true;

@@ -52,7 +52,8 @@ void Ferrowind::reset() {
     crossfading = false;
 
     driveGain = controlGain(kDrive);  // gains jump: a loaded program applies at once
-    volumeGain = controlGain(kVolume);
+    mixGain = shareReading(cell(kMix));
+    volumeGain = volumeReading(mixGain == 1.0f);
 
     signalHold = 0;
     meterCountdown = 0;

@@ -71,6 +71,21 @@ void PowerBypass::write(const float* left, const float* right, std::int32_t n) {
     written = static_cast<std::int32_t>(std::min<std::int64_t>(ringSize, std::int64_t{written} + n));
 }
 
+const float* PowerBypass::delayedInput(std::int32_t channel, std::int32_t offset, std::int32_t count,
+                                       float* scratch) const {
+    if (ringSize == 0) {
+        std::fill_n(scratch, count, 0.0f);
+        return scratch;
+    }
+    const float* ring = channel == 0 ? ringLeft.data() : ringRight.data();
+    const std::int32_t start = (blockStart - dryDelay + offset + ringSize) & ringMask;
+    if (start + count <= ringSize) return ring + start;
+    const std::int32_t run = ringSize - start;
+    std::copy(ring + start, ring + ringSize, scratch);
+    std::copy(ring, ring + (count - run), scratch + run);
+    return scratch;
+}
+
 void PowerBypass::apply(float* const* outputs, std::int32_t outputCount, std::int32_t sampleCount, bool on) {
     if (outputs == nullptr || ringSize == 0) return;
     const float target = on ? 1.0f : 0.0f;

@@ -1,6 +1,6 @@
-// The power switch's dry path: two rings holding the recent input, and the mix
-// that fades between the processed output and the input delayed by the plug-in's
-// reported latency.
+// The dry path: two rings holding the recent input, read delayed by the
+// plug-in's reported latency by the engine's mix control and by the power
+// switch, whose fade between the processed output and that input lives here.
 //
 // Memory: the rings are sized and allocated by prepare only; reset, write and
 // apply touch existing storage. A ring holds max(largest block, 8192) plus the
@@ -45,6 +45,12 @@ struct PowerBypass {
 
     // Appends one block's input (n <= longestBlock()) and marks its start.
     void write(const float* left, const float* right, std::int32_t n);
+
+    // The input of channel 0 (left) or 1 (right) from `offset` into the block
+    // last written, `count` samples of it, dryDelay samples late: a pointer
+    // into the ring, or `scratch` (count floats) holding a copy where the run
+    // wraps round the ring's end, or zeros before prepare.
+    const float* delayedInput(std::int32_t channel, std::int32_t offset, std::int32_t count, float* scratch) const;
 
     // Rewrites the first two outputs of the block last written: untouched while
     // the switch is on and the mix settled, the delayed input once off and

@@ -1,4 +1,4 @@
-// What Ferro Wind publishes to its hosts: its eleven parameters in index order,
+// What Ferro Wind publishes to its hosts: its twelve parameters in index order,
 // and how the face of the running machine (level meters, reel hubs, tape
 // counter) is encoded in the display parameters the engine writes.
 //
@@ -10,8 +10,8 @@
 // can include it without linking the engine.
 //
 // Values in the table are plain values in the parameter's own units: dB for the
-// levels and meters, a position for the tape choice, 0 or 1 for the switch, and
-// whole numbers for hub frames and counter digits. An LV2 port carries exactly
+// levels and meters, a position for the tape choice, 0 or 1 for the switch,
+// percent for the mix, and whole numbers for hub frames and counter digits. An LV2 port carries exactly
 // these. A VST host sees every value normalised to 0..1; the whole-number
 // displays are registered as 0..1 and carry n as n / maximum.
 #pragma once
@@ -23,8 +23,8 @@
 
 namespace ferrowind {
 
-// Parameter indices in registration order: the VST parameter number, and the
-// order of the LV2 control ports.
+// Parameter indices in registration order: the VST parameter number. Indices
+// never move once published; a new parameter is added at the end.
 enum ParameterIndex : std::int32_t {
     kVolume = 0,
     kDrive = 1,
@@ -37,13 +37,15 @@ enum ParameterIndex : std::int32_t {
     kCounterUnits = 8,
     kCounterTens = 9,
     kCounterHundreds = 10,
-    kParameterCount = 11,
+    kMix = 11,
+    kParameterCount = 12,
 };
 
 enum class PublishedKind : std::int32_t {
     Decibels,      // a continuous level control in dB
     Choice,        // one of `choices`; the plain value is its position
     Toggle,        // 0 off, 1 on
+    Percent,       // a continuous share in %
     MeterReading,  // display: an output meter in dB on the meter scale
     HubFrame,      // display: a reel hub's animation frame, a whole number
     CounterDigit,  // display: one digit of the tape counter, a whole number
@@ -58,6 +60,7 @@ enum class Designation : std::int32_t {
 };
 
 inline constexpr const char* kDecibelUnit = "dB";
+inline constexpr const char* kPercentUnit = "%";
 
 // The machines the tape control selects, by position; also the plug-in's texts for them.
 inline constexpr std::array<const char*, 3> kTapeNames = {"Consumer Cassette Deck", "Reference Japanese Tape Deck",
@@ -109,7 +112,7 @@ struct PublishedParameter {
     const char* id;    // names the value in saved state and is the LV2 port symbol; never changes
     const char* name;  // shown to the user
     PublishedKind kind;
-    const char* unit;  // kDecibelUnit or ""
+    const char* unit;  // kDecibelUnit, kPercentUnit or ""
     float minimum;     // plain values
     float maximum;
     float defaultValue;
@@ -136,6 +139,9 @@ inline constexpr std::array<PublishedParameter, kParameterCount> kPublishedParam
      Designation::None, nullptr},
     {"count100", "Counter 100", PublishedKind::CounterDigit, "", 0.0f, kLastCounterDigit, 0.0f, true,
      Designation::None, nullptr},
+    // The tape's share of the output, the rest the input aligned with it; 100
+    // is the machine alone, as before the control existed.
+    {"mix", "Mix", PublishedKind::Percent, kPercentUnit, 0.0f, 100.0f, 100.0f, false, Designation::None, nullptr},
 }};
 
 constexpr const PublishedParameter& publishedParameter(std::int32_t index) {
@@ -190,6 +196,11 @@ constexpr bool onlyForDrawnFaces(PublishedKind kind) { return countsWholeNumbers
 // A level control: "+6.0 dB". Returns what snprintf returns.
 inline int printDecibels(char* text, std::size_t size, float db) {
     return std::snprintf(text, size, "%+.1f dB", static_cast<double>(db));
+}
+
+// A share: "50 %".
+inline int printPercent(char* text, std::size_t size, float percent) {
+    return std::snprintf(text, size, "%.0f %%", static_cast<double>(percent));
 }
 
 // A meter reading: "-INF" at the bottom of the scale, otherwise "+10.1".
@@ -248,7 +259,8 @@ static_assert(publishedParameter(kCounterUnits + kCounterDigitCount - 1).kind ==
                   publishedParameter(kHubLeft).kind == PublishedKind::HubFrame &&
                   publishedParameter(kHubRight).kind == PublishedKind::HubFrame &&
                   publishedParameter(kLevelLeft).kind == PublishedKind::MeterReading &&
-                  publishedParameter(kLevelRight).kind == PublishedKind::MeterReading,
+                  publishedParameter(kLevelRight).kind == PublishedKind::MeterReading &&
+                  publishedParameter(kMix).kind == PublishedKind::Percent,
               "the indices name the rows they stand for");
 
 }  // namespace ferrowind

@@ -1,7 +1,8 @@
 // Three notions of silence, kept apart:
 //   digital zero   every input sample of the block equals 0.0 (-0.0 too; NaN not);
 //   below signal   the block's input peak is at most about -90 dBFS;
-//   quiet output   the block's output peak (before the power stage) is below 1e-7.
+//   quiet output   the block's output peak (after the mix, before the power stage)
+//                  is below 1e-7.
 // Digital zero drives the hiss direction and the sleep; the signal threshold
 // drives the turning reels; quiet output gates modulation and sleep.
 #include <algorithm>
@@ -165,8 +166,8 @@ bool Ferrowind::answerFromSleep(bool blockIsZero, float* outL, float* outR, std:
 }
 
 bool Ferrowind::controlsMatchSnapshot() const {
-    for (std::int32_t k = 0; k < 4; ++k) {
-        if (!(cell(k) == controlSnapshot[k])) return false;  // a NaN control never matches
+    for (std::int32_t k = 0; k < kControlCount; ++k) {
+        if (!(cell(kControls[k]) == controlSnapshot[k])) return false;  // a NaN control never matches
     }
     return true;
 }
@@ -228,6 +229,6 @@ void Ferrowind::accountIdle(bool blockIsZero, bool quiet, bool modulationActive,
 
     if (quietRun >= sleepThreshold && sleepAllowed) {
         asleep = true;
-        for (std::int32_t k = 0; k < 4; ++k) controlSnapshot[k] = cell(k);
+        for (std::int32_t k = 0; k < kControlCount; ++k) controlSnapshot[k] = cell(kControls[k]);
     }
 }

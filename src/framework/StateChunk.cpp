@@ -1,10 +1,12 @@
 // Programs and the state chunk (its layout: StateChunkReader.h; this writes
 // version 2, with saveExtraState's bytes as the extra block). Entries are found
 // by id, so parameters can be added or reordered between versions of the
-// plug-in without breaking saved projects.
+// plug-in without breaking saved projects; one added since a chunk was saved
+// loads at its default.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "framework/LittleEndian.h"
 #include "framework/Plugin.h"
@@ -87,17 +89,27 @@ bool Plugin::loadState(const std::uint8_t* data, std::size_t size) {
     StateChunkReader reader(data, size);
     if (!reader.valid()) return false;
 
+    std::vector<bool> named(parameters.size(), false);
     StateChunkEntry entry;
     while (reader.next(entry)) {
         const std::int32_t index = findParameter(*this, entry.id, entry.idLength);
+        if (index < 0) continue;
+        named[static_cast<std::size_t>(index)] = true;
         float stored = 0.0f;
-        if (index < 0 ||
-            !chooseNormalised(parameter(index), entry.plain, entry.hasNormalised, entry.normalised, stored))
-            continue;
+        if (!chooseNormalised(parameter(index), entry.plain, entry.hasNormalised, entry.normalised, stored)) continue;
         storeCell(index, stored);
         parameterChanged(index, parameter(index).toPlain(stored));
     }
     if (reader.cutShort()) return false;  // entries before the cut stay applied
+
+    // A parameter the chunk does not name did not exist when it was saved: its
+    // default is how that session sounded.
+    for (std::int32_t i = 0; i < numParameters(); ++i) {
+        if (named[static_cast<std::size_t>(i)]) continue;
+        const float stored = clampUnit(parameter(i).toNormalised(parameter(i).defaultValue));
+        storeCell(i, stored);
+        parameterChanged(i, parameter(i).toPlain(stored));
+    }
 
     std::uint32_t acceptedExtra = 0;
     if (const std::uint8_t* extra = reader.extra(acceptedExtra)) loadExtraState(extra, acceptedExtra);

@@ -54,10 +54,11 @@ void Lv2Instance::readOptions(const LV2_Feature* const* features) {
 }
 
 void Lv2Instance::connectPort(std::uint32_t port, void* data) {
+    const std::int32_t parameter = parameterAtPort(port);
     if (port < kFirstParameterPort) {
         audio[port] = static_cast<float*>(data);
-    } else if (port < kLatencyPort) {
-        controls[port - kFirstParameterPort] = static_cast<float*>(data);
+    } else if (parameter >= 0) {
+        controls[static_cast<std::size_t>(parameter)] = static_cast<float*>(data);
     } else if (port == kLatencyPort) {
         latency = static_cast<float*>(data);
     } else if (port == kTimePort) {

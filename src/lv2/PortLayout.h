@@ -1,7 +1,10 @@
 // The LV2 ports of Ferro Wind and how each one meets the parameter registry.
 //
-// Audio first (two inputs, two outputs), then one control port per parameter in
-// index order, then the latency report and the host's time position. Which
+// Audio first (two inputs, two outputs), then one control port per parameter of
+// the first release in index order, then the latency report and the host's time
+// position, then the parameters added since, each after the ports that existed
+// before it: a port index, like a parameter id, never moves once published.
+// kParameterPorts is the one mapping between the two numberings. Which
 // parameters are outputs (the face: meters, hubs, counter), their ranges and
 // their symbols come from the published table (engine/PublishedParameters.h);
 // port symbols are the parameter ids, so they are as fixed as the ids the state
@@ -12,6 +15,8 @@
 // framework, so an interface binary can name the ports from it too.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/PublishedParameters.h"
@@ -30,11 +35,42 @@ enum PortIndex : std::uint32_t {
     kInputRight = 1,
     kOutputLeft = 2,
     kOutputRight = 3,
-    kFirstParameterPort = 4,  // parameter i is port kFirstParameterPort + i
-    kLatencyPort = kFirstParameterPort + kParameterCount,
-    kTimePort,
+    kFirstParameterPort = 4,  // parameters 0..10 are ports 4..14
+    kLatencyPort = 15,
+    kTimePort = 16,
+    kMixPort = 17,
     kPortCount,
 };
+
+// The port of each parameter, in parameter index order.
+inline constexpr std::array<std::uint32_t, kParameterCount> kParameterPorts = {4,  5,  6,  7,  8,  9,
+                                                                               10, 11, 12, 13, 14, kMixPort};
+
+constexpr std::uint32_t parameterPort(std::int32_t index) { return kParameterPorts[static_cast<std::size_t>(index)]; }
+
+// The parameter a port carries, or -1 for the audio, latency and time ports.
+constexpr std::int32_t parameterAtPort(std::uint32_t port) {
+    for (std::int32_t i = 0; i < kParameterCount; ++i)
+        if (parameterPort(i) == port) return i;
+    return -1;
+}
+
+namespace port_checks {
+
+// Every port from 0 to kPortCount - 1 is exactly one of: audio, a parameter, latency, time.
+constexpr bool eachPortOnce() {
+    for (std::uint32_t port = 0; port < kPortCount; ++port) {
+        std::int32_t uses = port < kFirstParameterPort || port == kLatencyPort || port == kTimePort ? 1 : 0;
+        for (std::int32_t i = 0; i < kParameterCount; ++i) uses += parameterPort(i) == port ? 1 : 0;
+        if (uses != 1) return false;
+    }
+    return true;
+}
+
+}  // namespace port_checks
+
+static_assert(port_checks::eachPortOnce(), "every port index is used once, with no gap");
+static_assert(parameterPort(kMix) == kMixPort && parameterAtPort(kMixPort) == kMix, "mix is port 17");
 
 struct AudioPort {
     const char* symbol;
@@ -47,10 +83,6 @@ inline constexpr AudioPort kAudioPorts[4] = {
     {"out_l", "Output L", true},
     {"out_r", "Output R", true},
 };
-
-inline std::uint32_t parameterPort(std::int32_t index) {
-    return kFirstParameterPort + static_cast<std::uint32_t>(index);
-}
 
 // The engine writes the display parameters and reads the others.
 inline bool isOutputParameter(std::int32_t index) { return publishedParameter(index).output; }

@@ -10,9 +10,7 @@
 
 namespace ferrowind::ui {
 
-constexpr std::uint32_t portOf(std::int32_t index) {
-    return lv2::kFirstParameterPort + static_cast<std::uint32_t>(index);
-}
+constexpr std::uint32_t portOf(std::int32_t index) { return lv2::parameterPort(index); }
 
 enum Port : std::uint32_t {
     kVolumePort = portOf(kVolume),
@@ -26,6 +24,7 @@ enum Port : std::uint32_t {
     kCounterUnitsPort = portOf(kCounterUnits),
     kCounterTensPort = portOf(kCounterTens),
     kCounterHundredsPort = portOf(kCounterHundreds),
+    kMixPort = portOf(kMix),
 };
 
 // A control the interface plays: its port and plain range, as the host exchanges it.

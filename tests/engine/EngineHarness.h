@@ -91,6 +91,16 @@ struct DirectEngine {
     }
 };
 
+// Runs zero blocks until the engine sleeps; returns the blocks it took, or -1.
+inline int blocksUntilAsleep(DirectEngine& engine, std::int32_t block, int limit) {
+    const Stereo zeros(static_cast<std::size_t>(block));
+    for (int b = 1; b <= limit; ++b) {
+        engine.run(zeros, block);
+        if (engine.plugin.asleep) return b;
+    }
+    return -1;
+}
+
 // The plug-in library, opened once for the whole test program.
 inline std::shared_ptr<vsthost::Library> pluginLibrary() {
     static std::shared_ptr<vsthost::Library> library = vsthost::Library::open(FERROWIND_PLUGIN_PATH);

@@ -20,7 +20,7 @@ TEST(FerrowindIdentity, HostSeesTheTapeMachine) {
     EXPECT_EQ(e.numOutputs(), 2);
     EXPECT_EQ(e.record().initialDelay, 127);
     EXPECT_EQ(e.dispatch(effGetTailSize), 127);
-    EXPECT_EQ(e.numParams(), 11);
+    EXPECT_EQ(e.numParams(), 12);
 }
 
 TEST(FerrowindParameters, RegisteredAsTabled) {
@@ -45,10 +45,11 @@ TEST(FerrowindParameters, RegisteredAsTabled) {
         {"count1", "Counter 1", "", K::Continuous, 0, 1, 0, 0, 3},
         {"count10", "Counter 10", "", K::Continuous, 0, 1, 0, 0, 3},
         {"count100", "Counter 100", "", K::Continuous, 0, 1, 0, 0, 3},
+        {"mix", "Mix", "%", K::Continuous, 0, 100, 100, 1.0f, 0},
     };
     Ferrowind plugin;
-    ASSERT_EQ(plugin.numParameters(), 11);
-    for (std::int32_t i = 0; i < 11; ++i) {
+    ASSERT_EQ(plugin.numParameters(), 12);
+    for (std::int32_t i = 0; i < 12; ++i) {
         SCOPED_TRACE(rows[i].id);
         const kesto::Parameter& p = plugin.parameter(i);
         EXPECT_EQ(p.id, rows[i].id);
@@ -111,9 +112,9 @@ TEST(FerrowindParameters, RegistryAndTextsFollowThePublishedTable) {
 TEST(FerrowindParameters, FreshInstanceTextsThroughTheHost) {
     HostedEngine host;
     const char* displays[] = {"+0.0 dB", "+0.0 dB", "Reference Japanese Tape Deck", "On", "-INF", "-INF",
-                              "0",       "0",       "0",                            "0",  "0"};
-    const char* labels[] = {"dB", "dB", "", "", "dB", "dB", "", "", "", "", ""};
-    for (std::int32_t i = 0; i < 11; ++i) {
+                              "0",       "0",       "0",                            "0",  "0",    "100 %"};
+    const char* labels[] = {"dB", "dB", "", "", "dB", "dB", "", "", "", "", "", "%"};
+    for (std::int32_t i = 0; i < 12; ++i) {
         EXPECT_EQ(host.effect.parameterDisplay(i), displays[i]) << i;
         EXPECT_EQ(host.effect.parameterLabel(i), labels[i]) << i;
     }
@@ -174,6 +175,9 @@ TEST(FerrowindText, RulesPerParameter) {
         {7, 1.0f, "47"},
         {8, 7.0f / 9.0f, "7"},
         {10, 1.0f, "9"},
+        {11, 0.5f, "50 %"},
+        {11, 1.0f, "100 %"},
+        {11, 0.0f, "0 %"},
     };
     for (const Case& c : cases) {
         plugin.storeCell(c.index, c.stored);
@@ -184,6 +188,11 @@ TEST(FerrowindText, RulesPerParameter) {
     EXPECT_EQ(text, "-INF");
     EXPECT_TRUE(plugin.formatParameterValue(4, -39.9f, text));
     EXPECT_EQ(text, "-39.9");
-    EXPECT_FALSE(plugin.formatParameterValue(11, 0.0f, text));
+    EXPECT_FALSE(plugin.formatParameterValue(12, 0.0f, text));
+    // Text entry reads the number, unit or not, as for the levels.
+    ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kMix, "30 %"));
+    EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "30 %");
+    ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kMix, "250"));
+    EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "100 %");
     EXPECT_FALSE(plugin.formatParameterValue(-1, 0.0f, text));
 }

@@ -9,20 +9,6 @@
 
 using namespace enginetest;
 
-namespace {
-
-// Runs zero blocks until the engine sleeps; returns the blocks it took, or -1.
-int blocksUntilAsleep(DirectEngine& engine, std::int32_t block, int limit) {
-    const Stereo zeros(static_cast<std::size_t>(block));
-    for (int b = 1; b <= limit; ++b) {
-        engine.run(zeros, block);
-        if (engine.plugin.asleep) return b;
-    }
-    return -1;
-}
-
-}  // namespace
-
 TEST(Sleep, FallsAsleepAfterTheThresholdOfIdleSamples) {
     DirectEngine engine;
     engine.start();

@@ -4,12 +4,12 @@
 # validate: sord_validate finds no error in the bundle's files checked together
 #           with the schema bundles that lv2-dev installs, and only those, and
 #           schemas/pedal-hosts.ttl for the pedalboard hosts' properties.
-# lv2info:  lilv finds the plug-in in the bundle with its seventeen ports in
+# lv2info:  lilv finds the plug-in in the bundle with its eighteen ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the control groups and
 #           the ports hidden from generated pages, the presets with "Default";
 #           and (through sordi, since lv2info does not print them) the units
-#           of the dB and latency ports, the short names and the web face.
+#           of the dB, % and latency ports, the short names and the web face.
 # With INTERFACE, the bundle also describes its X11 interface, which lilv lists
 # with its library, and which asks for every face port as floats.
 cmake_minimum_required(VERSION 3.20)
@@ -64,7 +64,7 @@ elseif(CHECK STREQUAL "lv2info")
   endif()
   set(index 0)
   foreach(symbol in_l in_r out_l out_r volume drive tape power levell levelr hubl hubr count1 count10 count100
-                 latency time)
+                 latency time mix)
     # The port's section runs from its heading to the next one.
     math(EXPR next "${index} + 1")
     string(FIND "${info}" "Port ${index}:\n" start)
@@ -142,6 +142,7 @@ elseif(CHECK STREQUAL "lv2info")
     endif()
   endforeach()
   foreach(triple "units#unit> <http://lv2plug.in/ns/extensions/units#frame>"
+                 "units#unit> <http://lv2plug.in/ns/extensions/units#pc>"
                  "lv2core#portProperty> <http://lv2plug.in/ns/lv2core#connectionOptional>"
                  "atom#supports> <http://lv2plug.in/ns/ext/time#Position>")
     if(NOT triples MATCHES "${triple}")

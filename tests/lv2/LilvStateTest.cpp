@@ -55,7 +55,7 @@ struct Instance {
     LV2_Feature mapFeature;
     const LV2_Feature* features[2];
     LilvInstance* instance;
-    PortValues values{{"volume", 0.0f}, {"drive", 0.0f}, {"tape", 1.0f}, {"power", 1.0f}};
+    PortValues values{{"volume", 0.0f}, {"drive", 0.0f}, {"tape", 1.0f}, {"power", 1.0f}, {"mix", 100.0f}};
     float face[8] = {};
 
     explicit Instance(World& world)
@@ -98,6 +98,28 @@ void setPortValue(const char* symbol, void* user, const void* value, std::uint32
     std::memcpy(&instance->values.at(symbol), value, sizeof(float));
 }
 
+// The instance's state as a host writes it into a session, the port values
+// read through `values`; empty on failure.
+std::string savedSession(World& w, Instance& instance, LilvGetPortValueFunc values) {
+    LilvState* saved = lilv_state_new_from_instance(w.plugin, instance.instance, w.urids.feature(), nullptr, nullptr,
+                                                    nullptr, nullptr, values, &instance, 0, nullptr);
+    if (saved == nullptr) return {};
+    EXPECT_EQ(lilv_state_get_num_properties(saved), 0u) << "no state beyond the ports";
+    char* text = lilv_state_to_string(w.world, w.urids.feature(), w.urids.unmapFeature(), saved, "urn:test:session",
+                                      nullptr);
+    lilv_state_free(saved);
+    std::string session = text != nullptr ? text : "";
+    lilv_free(text);
+    return session;
+}
+
+void restoreSession(World& w, Instance& instance, const std::string& session) {
+    LilvState* loaded = lilv_state_new_from_string(w.world, w.urids.feature(), session.c_str());
+    ASSERT_NE(loaded, nullptr);
+    lilv_state_restore(loaded, instance.instance, setPortValue, &instance, 0, nullptr);
+    lilv_state_free(loaded);
+}
+
 TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
     World w;
     ASSERT_NE(w.plugin, nullptr) << "lilv does not find the plug-in in " << FERROWIND_LV2_BUNDLE;
@@ -108,24 +130,44 @@ TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
     original.values["volume"] = -4.5f;
     original.values["drive"] = 9.0f;
     original.values["tape"] = 2.0f;
+    original.values["mix"] = 40.0f;
     const Stereo expected = original.render(input);
 
-    LilvState* saved = lilv_state_new_from_instance(w.plugin, original.instance, w.urids.feature(), nullptr, nullptr,
-                                                    nullptr, nullptr, portValue, &original, 0, nullptr);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(lilv_state_get_num_properties(saved), 0u) << "no state beyond the ports";
-    char* text = lilv_state_to_string(w.world, w.urids.feature(), w.urids.unmapFeature(), saved, "urn:test:session",
-                                      nullptr);
-    ASSERT_NE(text, nullptr);
-    lilv_state_free(saved);
+    const std::string session = savedSession(w, original, portValue);
+    ASSERT_FALSE(session.empty());
 
     Instance restored(w);
-    LilvState* loaded = lilv_state_new_from_string(w.world, w.urids.feature(), text);
-    lilv_free(text);
-    ASSERT_NE(loaded, nullptr);
-    lilv_state_restore(loaded, restored.instance, setPortValue, &restored, 0, nullptr);
-    lilv_state_free(loaded);
+    restoreSession(w, restored, session);
+    EXPECT_EQ(restored.values, original.values);
+    EXPECT_TRUE(restored.render(input) == expected);
+}
 
+// A session saved before the mix existed holds no value for it: restored into
+// an instance whose ports the host set to the description's defaults, it plays
+// the machine alone, exactly as a mix of 100 % does.
+TEST(LilvState, AStateWithoutMixRestoresAtFull) {
+    World w;
+    ASSERT_NE(w.plugin, nullptr);
+    const Stereo input = lv2test::music(22050);
+
+    Instance original(w);
+    original.values["drive"] = 6.0f;
+    original.values["tape"] = 0.0f;
+    const Stereo expected = original.render(input);
+    const auto withoutMix = [](const char* symbol, void* user, std::uint32_t* size,
+                               std::uint32_t* type) -> const void* {
+        return std::strcmp(symbol, "mix") == 0 ? nullptr : portValue(symbol, user, size, type);
+    };
+    const std::string session = savedSession(w, original, withoutMix);
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ(session.find("\"mix\""), std::string::npos) << session;
+
+    Instance restored(w);
+    std::vector<float> defaults(lilv_plugin_get_num_ports(w.plugin));
+    lilv_plugin_get_port_ranges_float(w.plugin, nullptr, nullptr, defaults.data());
+    for (auto& [symbol, value] : restored.values) value = defaults[w.port(symbol.c_str())];
+    EXPECT_EQ(restored.values.at("mix"), 100.0f);
+    restoreSession(w, restored, session);
     EXPECT_EQ(restored.values, original.values);
     EXPECT_TRUE(restored.render(input) == expected);
 }
@@ -162,14 +204,15 @@ std::size_t forEachFactoryPreset(World& w, Visit visit) {
     return count;
 }
 
-// Every factory preset loads through lilv, sets all four controls, and sounds
-// different from every other.
+// Every factory preset loads through lilv, sets every control (the mix at
+// 100 %), and sounds different from every other.
 TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
     World w;
     ASSERT_NE(w.plugin, nullptr);
     const Stereo input = lv2test::music(22050);
     std::vector<Stereo> renders;
     const std::size_t count = forEachFactoryPreset(w, [&](const std::string&, Instance& instance) {
+        EXPECT_EQ(instance.values.at("mix"), 100.0f);
         renders.push_back(instance.render(input));
         EXPECT_TRUE(lv2test::allFinite(renders.back()));
     });

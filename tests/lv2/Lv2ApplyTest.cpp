@@ -156,9 +156,10 @@ TEST_P(Lv2Apply, RendersTheSameBitsAsTheVstPlugin) {
     }
     EXPECT_EQ(differing, 0u) << "first at frame " << first / 2 << ": " << expected.samples[first] << " vs "
                              << actual.samples[first + kLatency * 2];
-    // With the power off the input comes back unchanged; with it on, through a machine.
+    // With the power off, or the mix at 0 % (at 0 dB), the input comes back
+    // unchanged; otherwise through a machine.
     const bool dry = std::memcmp(expected.samples.data(), input.samples.data(), compared * sizeof(float)) == 0;
-    EXPECT_EQ(dry, c.name == std::string("power_off"));
+    EXPECT_EQ(dry, c.name == std::string("power_off") || c.name == std::string("mix_zero"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"reference", {"volume=-3.5"}, {"volume", "-3.5"}, false},
         Case{"reel", {"tape=Reel-to-Reel", "drive=+12", "volume=-9"}, {"tape", "2", "drive", "12", "volume", "-9"}, false},
         Case{"power_off", {"power=0", "tape=Reel-to-Reel"}, {"power", "0", "tape", "2"}, false},
+        Case{"mix_half", {"mix=50", "drive=+9", "volume=-2"}, {"mix", "50", "drive", "9", "volume", "-2"}, false},
+        Case{"mix_zero", {"mix=0%", "tape=Reel-to-Reel"}, {"mix", "0", "tape", "2"}, false},
         Case{"silence_meets_signal", {"drive=+3"}, {"drive", "3"}, true}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 

@@ -33,10 +33,14 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 struct Host {
     lv2host::UridMap map;
     lv2host::Features features;
-    float controls[ferrowind::kParameterCount] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float controls[ferrowind::kParameterCount] = {};
     float latency = -1.0f;
 
-    Host(bool offerMap, std::int32_t longestBlock) : features(map, setup(offerMap, longestBlock)) {}
+    // The control ports start at the parameters' defaults, as a host sets them.
+    Host(bool offerMap, std::int32_t longestBlock) : features(map, setup(offerMap, longestBlock)) {
+        for (std::int32_t i = 0; i < ferrowind::kParameterCount; ++i)
+            controls[i] = ferrowind::publishedParameter(i).defaultValue;
+    }
     static lv2host::HostSetup setup(bool offerMap, std::int32_t longestBlock) {
         lv2host::HostSetup s;
         s.offerUridMap = offerMap;
@@ -73,7 +77,7 @@ Stereo runThrough(Lv2Instance& instance, const Stereo& in, std::size_t block, bo
     return target;
 }
 
-// A recording plug-in with the port layout's eleven parameters.
+// A recording plug-in with the port layout's parameters.
 std::unique_ptr<testing_support::RecordingPlugin> recordingPlugin() {
     auto plugin = std::make_unique<testing_support::RecordingPlugin>();
     for (std::int32_t i = 0; i < ferrowind::kParameterCount; ++i) {
@@ -141,15 +145,15 @@ TEST(Lv2ControlPorts, ApplyChangesOnlyAndStartFromTheFirstBlocksSettings) {
     plugin.log.clear();
     for (int block = 0; block < 3; ++block) runThrough(*instance, lv2test::music(32), 32);
     EXPECT_EQ(plugin.log, (std::vector<std::string>{"reset", "process", "process", "process"}));
-    ASSERT_EQ(plugin.changes.size(), 4u) << "the four control ports, once each";
+    ASSERT_EQ(plugin.changes.size(), 5u) << "the five control ports, once each";
     EXPECT_FLOAT_EQ(plugin.changes[0].plain, 3.0f);
 
     plugin.log.clear();
     host.controls[0] = 4.0f;
     runThrough(*instance, lv2test::music(32), 32);
     EXPECT_EQ(plugin.log, (std::vector<std::string>{"process"})) << "a later change glides, it does not reset";
-    ASSERT_EQ(plugin.changes.size(), 5u);
-    EXPECT_FLOAT_EQ(plugin.changes[4].plain, 4.0f);
+    ASSERT_EQ(plugin.changes.size(), 6u);
+    EXPECT_FLOAT_EQ(plugin.changes[5].plain, 4.0f);
 }
 
 class Lv2Transport : public ::testing::Test {
@@ -234,7 +238,7 @@ TEST(Lv2Face, OutputPortsShowMetersHubFramesCounterDigitsAndLatency) {
         EXPECT_GT(host.controls[i], -40.0f) << "a meter in dB shows the signal";
         EXPECT_LE(host.controls[i], 12.0f);
     }
-    for (std::int32_t i = ferrowind::kHubLeft; i < ferrowind::kParameterCount; ++i) {
+    for (std::int32_t i = ferrowind::kHubLeft; i <= ferrowind::kCounterHundreds; ++i) {
         const float v = host.controls[i];
         const float last = i <= ferrowind::kHubRight ? 47.0f : 9.0f;
         EXPECT_EQ(v, std::round(v)) << "port " << i << " shows a whole number";

@@ -12,7 +12,7 @@
 namespace reliability {
 
 // Parameter indices and the normalised values of the tape choices and the switch.
-enum Control : std::int32_t { kVolume = 0, kDrive = 1, kTape = 2, kPower = 3 };
+enum Control : std::int32_t { kVolume = 0, kDrive = 1, kTape = 2, kPower = 3, kMix = 11 };
 inline constexpr float kTapeCassette = 0.0f;
 inline constexpr float kTapeReel = 1.0f;
 inline constexpr std::int32_t kLatency = 127;

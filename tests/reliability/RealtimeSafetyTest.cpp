@@ -74,6 +74,12 @@ TEST_F(RealtimeSafety, EveryProcessingPath) {
     expectClean(tones, 4, n, "power fade in");
     effect->setParameter(kVolume, 0.3f);
     expectClean(tones, 4, n, "volume glide");
+    effect->setParameter(kMix, 0.4f);
+    expectClean(tones, 4, n, "mix glide");
+    expectClean(tones, 60, n, "mix steady below 100 %");
+    effect->setParameter(kMix, 0.0f);
+    expectClean(tones, 60, n, "mix at 0 %");
+    effect->setParameter(kMix, 1.0f);
     expectClean(zeros, 150, n, "falling asleep");
     expectClean(zeros, 20, n, "asleep");
     expectClean(tones, 1, n, "waking on signal");

@@ -16,8 +16,10 @@
 // Each case is one fresh instance at 44.1 kHz fed one signal (noise, sweep,
 // impulses, silence) with one starting model and power state. During the signal
 // the volume drops (frame 10000), the model changes to the next one (20000, a
-// crossfade) and the power switch flips (28000, the power fade). Host blocks
-// cycle through irregular sizes so that block splitting is part of the check.
+// crossfade) and the power switch flips (28000, the power fade). The mix cases
+// start at 50 %, glide to 0 % (12000) and back to 100 % (22000) before the power
+// flips. Host blocks cycle through irregular sizes so that block splitting is
+// part of the check.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,27 +53,39 @@ constexpr std::int32_t kMaxBlock = 1024;
 constexpr std::size_t kBlockPattern[] = {512, 1, 333, 1024, 64, 7, 256};
 
 // The plug-in's controls by parameter index, with their values as the user sets
-// them (dB, model, 0 or 1). The VST host sends them normalised, the LV2 host as
-// port values; the plug-in's mappings must make the same settings of both.
+// them (dB, model, 0 or 1, %). The VST host sends them normalised, the LV2 host
+// as port values; the plug-in's mappings must make the same settings of both.
 constexpr std::int32_t kVolume = 0;
 constexpr std::int32_t kDrive = 1;
 constexpr std::int32_t kTape = 2;
 constexpr std::int32_t kPower = 3;
-constexpr std::int32_t kControlCount = 4;
+constexpr std::int32_t kMix = 11;
 float normalised(std::int32_t parameter, float plain) {
     switch (parameter) {
         case kVolume: return (plain + 24.0f) / 36.0f;
         case kDrive: return (plain + 12.0f) / 30.0f;
         case kTape: return plain / 2.0f;
+        case kMix: return plain / 100.0f;
         default: return plain;
     }
 }
 
-// LV2 ports of the same plug-in: audio 0..3, the controls from 4 in parameter
-// order, then seven display outputs and the latency; the time port stays unconnected.
+// LV2 ports of the same plug-in: audio 0..3, the first four controls from 4 in
+// parameter order, then seven display outputs and the latency, the time port
+// (left unconnected) and the mix.
 constexpr const char* kLv2Uri = "urn:quenmoor:ferrowind";
 constexpr std::uint32_t kLv2FirstControl = 4;
+constexpr std::uint32_t kLv2FirstOutput = 8;
 constexpr std::uint32_t kLv2OutputPorts = 8;
+constexpr std::uint32_t kLv2MixPort = 17;
+struct Lv2Control {
+    std::int32_t parameter;
+    std::uint32_t port;
+};
+constexpr Lv2Control kLv2Controls[] = {{kVolume, kLv2FirstControl},     {kDrive, kLv2FirstControl + 1},
+                                       {kTape, kLv2FirstControl + 2},   {kPower, kLv2FirstControl + 3},
+                                       {kMix, kLv2MixPort}};
+constexpr std::size_t kControlCount = std::size(kLv2Controls);
 
 const char* const kModelNames[] = {"cassette", "reference", "reel"};
 
@@ -121,11 +135,13 @@ private:
 class Lv2Instance final : public Instance {
 public:
     explicit Lv2Instance(const std::shared_ptr<lv2host::Library>& library) : plugin(library, kLv2Uri, setup()) {
-        for (std::uint32_t i = 0; i < kControlCount; ++i) plugin.connect(kLv2FirstControl + i, &controls[i]);
-        for (std::uint32_t i = 0; i < kLv2OutputPorts; ++i)
-            plugin.connect(kLv2FirstControl + kControlCount + i, &outputPorts[i]);
+        for (std::size_t i = 0; i < kControlCount; ++i) plugin.connect(kLv2Controls[i].port, &controls[i]);
+        for (std::uint32_t i = 0; i < kLv2OutputPorts; ++i) plugin.connect(kLv2FirstOutput + i, &outputPorts[i]);
     }
-    void set(std::int32_t parameter, float plain) override { controls[static_cast<std::size_t>(parameter)] = plain; }
+    void set(std::int32_t parameter, float plain) override {
+        for (std::size_t i = 0; i < kControlCount; ++i)
+            if (kLv2Controls[i].parameter == parameter) controls[i] = plain;
+    }
     void start() override { plugin.activate(); }
     void process(float* const* inputs, float* const* outputs, std::size_t frames) override {
         for (std::uint32_t c = 0; c < 2; ++c) {
@@ -143,7 +159,7 @@ private:
         return s;
     }
     lv2host::Plugin plugin;
-    float controls[kControlCount] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float controls[kControlCount] = {0.0f, 0.0f, 1.0f, 1.0f, 100.0f};
     float outputPorts[kLv2OutputPorts] = {};
 };
 
@@ -212,6 +228,16 @@ int render(Format format, const std::string& outPath, const std::string& pluginP
                 c.name = std::string(signal.name) + "/" + kModelNames[model] + (powerOn ? "/on" : "/off");
                 file.cases.push_back(std::move(c));
             }
+    for (const Signal& signal : signals) {
+        const std::vector<Change> changes = {
+            {0, kMix, 50.0f},      {0, kDrive, 6.0f},     {12000, kMix, 0.0f}, {20000, kTape, 2.0f},
+            {22000, kMix, 100.0f}, {28000, kPower, 0.0f},
+        };
+        const std::unique_ptr<Instance> instance = newInstance();
+        RenderedCase c = renderCase(*instance, signal.samples, changes);
+        c.name = std::string(signal.name) + "/mix";
+        file.cases.push_back(std::move(c));
+    }
     agree::writeCaseFile(outPath, file);
     std::printf("agree: %zu cases from %s written to %s\n", file.cases.size(), pluginPath.c_str(),
                 outPath.c_str());

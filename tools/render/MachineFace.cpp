@@ -58,9 +58,16 @@ int normalisedToStep(float value, int lastStep) {
 std::string drawFace(const FaceReading& reading, Glyphs glyphs) {
     char counter[8];
     std::snprintf(counter, sizeof counter, "%03d", std::clamp(reading.counter, 0, 999));
-    return std::string("[") + counter + "] " + hubGlyph(reading.hubFrame[0], glyphs) + ' ' +
-           hubGlyph(reading.hubFrame[1], glyphs) + "  " + meter('L', reading.levelDb[0], glyphs) + "  " +
-           meter('R', reading.levelDb[1], glyphs);
+    std::string face = std::string("[") + counter + "] " + hubGlyph(reading.hubFrame[0], glyphs) + ' ' +
+                       hubGlyph(reading.hubFrame[1], glyphs) + "  " + meter('L', reading.levelDb[0], glyphs) + "  " +
+                       meter('R', reading.levelDb[1], glyphs);
+    // At 100 % the machine is heard alone, as it always was, and the line says nothing more.
+    if (reading.mixPercent && *reading.mixPercent < 100.0f) {
+        char mix[24];
+        ferrowind::printPercent(mix, sizeof mix, *reading.mixPercent);
+        face += std::string("  mix ") + mix;
+    }
+    return face;
 }
 
 std::string meterLegend() {
@@ -81,6 +88,8 @@ std::optional<MachineFace> MachineFace::find(const PluginControls& controls) {
     face.levels_ = {indices[0], indices[1]};
     face.hubs_ = {indices[2], indices[3]};
     face.digits_ = {indices[4], indices[5], indices[6]};
+    const ParameterInfo* mix = controls.find(ferrowind::publishedParameter(ferrowind::kMix).id);
+    if (mix != nullptr && !mix->display) face.mix_ = mix->index;
     return face;
 }
 
@@ -94,5 +103,9 @@ FaceReading MachineFace::read(vsthost::Effect& effect) const {
     reading.counter = normalisedToStep(effect.getParameter(digits_[0]), last) +
                       10 * normalisedToStep(effect.getParameter(digits_[1]), last) +
                       100 * normalisedToStep(effect.getParameter(digits_[2]), last);
+    if (mix_ >= 0) {
+        const ferrowind::PublishedParameter& mix = ferrowind::publishedParameter(ferrowind::kMix);
+        reading.mixPercent = mix.minimum + std::clamp(effect.getParameter(mix_), 0.0f, 1.0f) * (mix.maximum - mix.minimum);
+    }
     return reading;
 }

@@ -1,10 +1,11 @@
 // The face of the running machine, drawn in one line of text from the display
 // parameters the plug-in publishes: the three-digit tape counter, both reels,
-// and the two output meters.
+// and the two output meters; and the mix while it lets the dry input in.
 //
 // The values are decoded as the plug-in encodes them (engine/PublishedParameters.h):
 // a meter's dB reading is normalised over its scale, a hub's animation frame n
-// is n / kLastHubFrame, and a counter digit d is d / kLastCounterDigit.
+// is n / kLastHubFrame, a counter digit d is d / kLastCounterDigit, and the mix
+// is its share of its range.
 #pragma once
 
 #include "PluginControls.h"
@@ -18,11 +19,13 @@ struct FaceReading {
     std::array<float, 2> levelDb{{ferrowind::kMeterBottom, ferrowind::kMeterBottom}};
     std::array<int, 2> hubFrame{{0, 0}};
     int counter = 0;  // 0..999
+    std::optional<float> mixPercent;  // shown below 100 %; none for a plug-in without the mix
 };
 
 enum class Glyphs { ascii, unicode };
 
-// "[042] ◐ ◓  L -12.3 ▮▮▮▮▯▯▯▯  R  -9.8 ▮▮▮▮▮▯▯▯"
+// "[042] ◐ ◓  L -12.3 ▮▮▮▮▯▯▯▯  R  -9.8 ▮▮▮▮▮▯▯▯", and "  mix 50 %" after it
+// while the mix is below 100 %.
 std::string drawFace(const FaceReading& reading, Glyphs glyphs);
 
 // What the meters' numbers are: dB on a tape machine's scale, whose 0 sits
@@ -39,4 +42,5 @@ private:
     std::array<std::int32_t, 2> levels_{};
     std::array<std::int32_t, 2> hubs_{};
     std::array<std::int32_t, 3> digits_{};  // units, tens, hundreds
+    std::int32_t mix_ = -1;                  // -1: the plug-in has no mix
 };

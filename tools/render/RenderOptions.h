@@ -32,5 +32,5 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments);
 
 std::string usageText();
 
-// "ferrowind-render 1.0.0"
+// "ferrowind-render 1.2.0"
 std::string versionText();

@@ -88,6 +88,12 @@ const kesto::Parameter& checkedParameter(const kesto::Plugin& plugin, const Fact
     throw std::runtime_error(std::string("preset ") + preset.slug + " sets unknown parameter " + setting.id);
 }
 
+bool namesSetting(const FactoryPreset& preset, const std::string& id) {
+    for (const PresetSetting& setting : preset.settings)
+        if (setting.id == id) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string presetsTurtle(const kesto::Plugin& plugin) {
@@ -104,11 +110,21 @@ std::string presetsTurtle(const kesto::Plugin& plugin) {
             << "    pset:bank " << turtleIri(bankUri(presetMachine(preset))) << " ;\n"
             << "    rdfs:label " << turtleString(preset.label);
         const char* separator = " ;\n    lv2:port ";
+        const auto writePort = [&](const std::string& id, float value) {
+            out << separator << "[ lv2:symbol " << turtleString(id) << " ; pset:value " << turtleNumber(value)
+                << " ]";
+            separator = " , ";
+        };
         for (const PresetSetting& setting : preset.settings) {
             checkedParameter(plugin, preset, setting);
-            out << separator << "[ lv2:symbol " << turtleString(setting.id) << " ; pset:value "
-                << turtleNumber(setting.value) << " ]";
-            separator = " , ";
+            writePort(setting.id, setting.value);
+        }
+        // A control the preset leaves out is written at its default, so that a
+        // preset sets every control (a mix left at 30 % would otherwise stay).
+        for (std::int32_t i = 0; i < plugin.numParameters(); ++i) {
+            const kesto::Parameter& p = plugin.parameter(i);
+            if (isOutputParameter(i) || namesSetting(preset, p.id)) continue;
+            writePort(p.id, p.defaultValue);
         }
         out << " .\n";
     }

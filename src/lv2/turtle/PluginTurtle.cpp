@@ -34,6 +34,7 @@ std::string unitOf(const PublishedParameter& p) {
     const std::string unit = p.unit;
     if (unit.empty()) return "";
     if (unit == kDecibelUnit) return "units:db";
+    if (unit == kPercentUnit) return "units:pc";
     throw std::runtime_error("no LV2 unit for '" + unit + "' of parameter " + p.id);
 }
 
@@ -176,7 +177,8 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         << "    doap:name " << turtleString(plugin.effectName) << " ;\n"
         << "    doap:maintainer [ foaf:name " << turtleString(plugin.vendorName) << " ] ;\n"
         << "    rdfs:comment \"Tape machine emulation: three machines, drive and volume in dB, "
-           "a power switch, and the machine's meters, reels and counter as output ports.\" ;\n"
+           "a dry/wet mix aligned with the tape, a power switch, and the machine's meters, reels and counter "
+           "as output ports.\" ;\n"
         << "    lv2:minorVersion " << facts.minorVersion << " ;\n"
         << "    lv2:microVersion " << facts.microVersion << " ;\n"
         << pedalHostProperties()
@@ -188,14 +190,20 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         write();
         out << "    ]";
     };
-    const char* separator = "    lv2:port ";
-    for (std::uint32_t i = 0; i < kFirstParameterPort; ++i) {
-        port(separator, [&] { writeAudioPort(out, i); });
-        separator = " , ";
+    // In port index order, which is not parameter order (PortLayout.h).
+    for (std::uint32_t i = 0; i < kPortCount; ++i) {
+        const char* separator = i == 0 ? "    lv2:port " : " , ";
+        const std::int32_t parameter = parameterAtPort(i);
+        if (i < kFirstParameterPort) {
+            port(separator, [&] { writeAudioPort(out, i); });
+        } else if (parameter >= 0) {
+            port(separator, [&] { writeParameterPort(out, parameter); });
+        } else if (i == kLatencyPort) {
+            port(separator, [&] { writeLatencyPort(out, plugin); });
+        } else {
+            port(separator, [&] { writeTimePort(out); });
+        }
     }
-    for (std::int32_t i = 0; i < kParameterCount; ++i) port(separator, [&] { writeParameterPort(out, i); });
-    port(separator, [&] { writeLatencyPort(out, plugin); });
-    port(separator, [&] { writeTimePort(out); });
     out << " .\n";
     return out.str();
 }

@@ -41,9 +41,9 @@ TEST_F(RenderFerrowind, AnImpulseLandsOnItsOwnSampleAndWithoutCompensation127Lat
 
 TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
     const ToolRun list = render({"--set", "tape=Reel-to-Reel", "--set", "drive=+6", "--set", "volume=-3",
-                                 "--set", "power=off", "--list"});
+                                 "--set", "power=off", "--set", "mix=30", "--list"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
-    for (const char* expected : {"volume", "+6.0 dB", "-3.0 dB", "count100", "Off",
+    for (const char* expected : {"volume", "+6.0 dB", "-3.0 dB", "count100", "Off", "30 %", "0 % .. 100 %",
                                  "Consumer Cassette Deck | Reference Japanese Tape Deck | Reel-to-Reel"})
         EXPECT_NE(list.out.find(expected), std::string::npos) << expected << " in\n" << list.out;
     EXPECT_EQ(render({"--set", "tape=reel-to-reel", "--set", "tape=0", "--list"}).exitCode, 0);
@@ -70,6 +70,7 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
     const ToolRun withUnit = render({"--set", "drive=+6 dB", "--set", "power=0", "--list"});
     ASSERT_EQ(withUnit.exitCode, 0) << withUnit.err;
     EXPECT_EQ(withUnit.out, render({"--set", "drive=+6", "--set", "power=off", "--list"}).out);
+    EXPECT_EQ(render({"--set", "mix=45 %", "--list"}).out, render({"--set", "mix=45", "--list"}).out);
 
     for (const auto& bad : {Case{"tape=vhs", "choose one of: Consumer Cassette Deck, Reference Japanese Tape Deck"},
                             Case{"tape=deck", "could be any of: Consumer Cassette Deck, Reference Japanese Tape Deck;"},
@@ -80,6 +81,7 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
                             Case{"driev=3", "no parameter 'driev' (did you mean drive?)"},
                             Case{"vol=3", "(did you mean volume?)"},
                             Case{"drive=hot", "-12.0 dB .. +18.0 dB"},
+                            Case{"mix=half", "0 % .. 100 %"},
                             // A number is complete or refused like any other bad value.
                             Case{"drive=1,5", "-12.0 dB .. +18.0 dB"},
                             Case{"drive=6abc", "-12.0 dB .. +18.0 dB"},

@@ -168,6 +168,11 @@ TEST(DrawFace, ShowsCounterReelsAndMeters) {
     reading.levelDb = {-14.0f, -39.9f};
     reading.hubFrame = {0, 47};
     EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
+    // The mix is shown while the dry input is in the output, not at 100 %.
+    reading.mixPercent = 100.0f;
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
+    reading.mixPercent = 35.0f;
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........  mix 35 %");
 }
 
 // Away from a terminal the line is 80 columns wide.
