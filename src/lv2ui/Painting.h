@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 #include "lv2ui/FaceLayout.h"
 #include "lv2ui/FaceText.h"
 
@@ -26,8 +28,12 @@ void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face);
 // without its moving parts is kept as an image for the fit and machine it was
 // drawn for, and each side's hub (the whole open reel) as an image for every
 // frame it has shown, so that a picture of running reels only copies images.
+// The hub images are kept up to a fixed budget: a large face draws the frames
+// past it each time instead of holding memory that grows with its area.
 class ReelsLayer {
 public:
+    static constexpr std::size_t kHubCacheBytes = std::size_t{16} << 20;
+
     ReelsLayer() = default;
     ~ReelsLayer();
     ReelsLayer(const ReelsLayer&) = delete;
@@ -44,6 +50,8 @@ private:
     cairo_surface_t* backdrop = nullptr;  // device pixels of the part's rectangle
     // Device pixels around the spindle's pixel, by side and hub frame; drawn when first shown.
     cairo_surface_t* hubs[2][kLastHubFrame + 1] = {};
+    cairo_surface_t* scratch[2] = {};  // a frame past the budget, drawn afresh
+    std::size_t cachedBytes = 0;
     int spriteHalf = 0;
     FaceFit fitted;
     int builtFor = -1;
