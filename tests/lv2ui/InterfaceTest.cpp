@@ -7,50 +7,17 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
-// The face's definitions before Xlib's header, whose macros (None) would clash.
-#include "lv2ui/FaceLayout.h"
-#include "lv2host/InterfaceHost.h"
+#include "InterfaceFixture.h"
 
 namespace ferrowind::ui {
 namespace {
 
-using lv2host::Image;
-using lv2host::Interface;
-using lv2host::InterfaceSetup;
-
-constexpr std::uint32_t kMagenta = 0xff00ff;
-constexpr double kPicture = 0.06;  // seconds: longer than one 40 ms update period
-
-std::unique_ptr<Interface> load(const InterfaceSetup& setup = {}) {
-    auto ui = std::make_unique<Interface>(FERROWIND_LV2_UI_LIBRARY, "urn:quenmoor:ferrowind", "urn:quenmoor:ferrowind#ui",
-                                          setup);
-    ui->settle(kPicture);
-    return ui;
-}
-
-int channelDifference(std::uint32_t a, std::uint32_t b) {
-    int largest = 0;
-    for (int shift : {0, 8, 16}) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xffu) - static_cast<int>((b >> shift) & 0xffu));
-        if (d > largest) largest = d;
-    }
-    return largest;
-}
-
-// The share of pixels that differ visibly: a new cairo or FreeType moves
-// antialiased edges and glyphs a little, and nothing more.
-double differingShare(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return 1.0;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += channelDifference(a.pixels[i], b.pixels[i]) > 48 ? 1u : 0u;
-    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
-}
+using namespace facetest;
 
 // Every other pixel of every other row, averaged: a 2x picture as a 1x one.
 Image halve(const Image& image) {
