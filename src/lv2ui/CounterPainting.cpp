@@ -42,8 +42,8 @@ void paintCounter(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const Rect& r = kCounterRect;
     const double x = r.x + 8.0, y = r.y + 14.0;
     const double w = 3.0 * kWheelWidth + 2.0 * 2.0 + 10.0;
-    setColour(cr, kEngraving);
-    text.draw(cr, "COUNTER", x, r.y + 9.0, 8.5, Align::Left, false, 1.2);
+    setColour(cr, kSmallEngraving);
+    text.draw(cr, "COUNTER", x, r.y + 10.0, kSmallLabelSize, Align::Left, true, 1.0);
     paintWell(cr, x, y, w, kWheelHeight + 8.0, 4.0, 0x090807);
     for (int k = 0; k < 3; ++k) paintWheel(cr, text, x + 5.0 + k * (kWheelWidth + 2.0), y + 4.0, face.digit[2 - k]);
     // The window's glass: a highlight over the upper half.

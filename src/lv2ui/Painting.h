@@ -59,6 +59,9 @@ private:
 
 // Colours the parts share.
 inline constexpr unsigned kEngraving = 0xb9b0a0;  // labels cut into the panel
+// The smallest labels, a size and a shade that still read at the natural size.
+inline constexpr unsigned kSmallEngraving = 0xdcd3c1;
+inline constexpr double kSmallLabelSize = 10.0;
 inline constexpr unsigned kAmber = 0xffb238;      // lit values and pointers
 inline constexpr unsigned kGlassColour = 0x0d0c0b;
 
