@@ -289,8 +289,12 @@ TEST(HostileHost, MemoryStaysBoundedAtAnySizeAndIsGivenBack) {
         const long after = residentBytes() - base;
         std::printf("resident beyond 640 x 320: %.1f MB at most while large, %.1f MB back at 640 x 320\n",
                     static_cast<double>(largest) / 1048576.0, static_cast<double>(after) / 1048576.0);
+#ifndef __SANITIZE_ADDRESS__
+        // (AddressSanitizer's allocator holds freed blocks back by design: there
+        // the sizes are exercised, and the memory is not the interface's to judge.)
         EXPECT_LE(largest, 64L << 20);
         EXPECT_LE(after, 8L << 20);
+#endif
     });
 }
 

@@ -4,7 +4,6 @@
 //
 // FERROWIND_UPDATE_REFERENCES=1 rewrites the references from what is drawn.
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,18 +43,6 @@ bool insideAny(int x, int y, std::initializer_list<Rect> rects) {
         if (x >= std::floor(r.x) && x < std::ceil(r.x + r.w) && y >= std::floor(r.y) && y < std::ceil(r.y + r.h)) return true;
     return false;
 }
-
-// cairo and fontconfig keep the fonts they have resolved until the process
-// ends; released here, after every interface is gone, so that a leak checker
-// sees only what the interface itself leaves behind.
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 struct State {
     const char* name;
