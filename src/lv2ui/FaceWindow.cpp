@@ -149,6 +149,7 @@ FaceWindow::~FaceWindow() {
     if (gc != nullptr) XFreeGC(display, gc);
     if (ownColormap) XFreeColormap(display, colormap);
     XCloseDisplay(display);
+    stopRoutingErrors(display);
 }
 
 bool FaceWindow::forget(unsigned long resource) {
@@ -165,6 +166,7 @@ bool FaceWindow::forget(unsigned long resource) {
 }
 
 void FaceWindow::show(bool visible) {
+    readEvents();  // the host may have destroyed the window since the last idle
     if (!windowAlive) return;
     if (visible) {
         closed = false;  // the host may show a closed window again
@@ -243,15 +245,16 @@ void FaceWindow::copyOut(int x, int y, int w, int h) {
     fill(inRight, inTop, right, inBottom);
 }
 
-void FaceWindow::follow(XWindowId newParent) {
-    parent = newParent == root ? 0 : newParent;
+void FaceWindow::follow(XWindowId moved) {
+    parent = moved == root ? 0 : moved;
     if (parent == 0) return;
     XSelectInput(display, parent, StructureNotifyMask);
     Window rootOfParent;
     int x, y;
     unsigned w = 0, h = 0, border, depth;
-    if (XGetGeometry(display, parent, &rootOfParent, &x, &y, &w, &h, &border, &depth) == 0 || parent == 0 || !windowAlive)
-        return;
+    const bool known = XGetGeometry(display, parent, &rootOfParent, &x, &y, &w, &h, &border, &depth) != 0;
+    readEvents();  // the round trip may have brought news of either window's end
+    if (!known || parent == 0 || !windowAlive) return;
     XResizeWindow(display, window, std::max(w, static_cast<unsigned>(kMinimumWidth)),
                   std::max(h, static_cast<unsigned>(kMinimumHeight)));
 }
@@ -263,20 +266,29 @@ void FaceWindow::handle(const _XEvent& event) {
             if (event.xdestroywindow.window == parent) parent = 0;
             break;
         case ReparentNotify:
-            if (event.xreparent.window == window && windowAlive) follow(event.xreparent.parent);
+            if (event.xreparent.window == window) {
+                newParent = event.xreparent.parent;
+                parentSize[0] = parentSize[1] = 0;
+            }
             break;
         case Expose:
             // Painted parts are in the image; what is still pending comes with the next picture.
-            if (event.xexpose.window == window && windowAlive)
-                copyOut(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+            if (event.xexpose.window == window) {
+                const int right = event.xexpose.x + event.xexpose.width, bottom = event.xexpose.y + event.xexpose.height;
+                const bool none = exposed[2] <= exposed[0];
+                exposed[0] = none ? event.xexpose.x : std::min(exposed[0], event.xexpose.x);
+                exposed[1] = none ? event.xexpose.y : std::min(exposed[1], event.xexpose.y);
+                exposed[2] = none ? right : std::max(exposed[2], right);
+                exposed[3] = none ? bottom : std::max(exposed[3], bottom);
+            }
             break;
         case ConfigureNotify:
             if (event.xconfigure.window == window) {
                 wanted[0] = std::max(event.xconfigure.width, 1);
                 wanted[1] = std::max(event.xconfigure.height, 1);
-            } else if (event.xconfigure.window == parent && parent != 0 && windowAlive) {
-                XResizeWindow(display, window, static_cast<unsigned>(std::max(event.xconfigure.width, kMinimumWidth)),
-                              static_cast<unsigned>(std::max(event.xconfigure.height, kMinimumHeight)));
+            } else if (event.xconfigure.window == parent && parent != 0) {
+                parentSize[0] = std::max(event.xconfigure.width, kMinimumWidth);
+                parentSize[1] = std::max(event.xconfigure.height, kMinimumHeight);
             }
             break;
         case ButtonPress:
@@ -327,8 +339,24 @@ void FaceWindow::readEvents() {
     }
 }
 
+void FaceWindow::answerEvents() {
+    if (!windowAlive) return;
+    if (newParent != 0) {
+        const XWindowId moved = newParent;
+        newParent = 0;
+        follow(moved);
+    }
+    if (parentSize[0] > 0 && parent != 0 && windowAlive)
+        XResizeWindow(display, window, static_cast<unsigned>(parentSize[0]), static_cast<unsigned>(parentSize[1]));
+    parentSize[0] = parentSize[1] = 0;
+    if (exposed[2] > exposed[0] && windowAlive)
+        copyOut(exposed[0], exposed[1], exposed[2] - exposed[0], exposed[3] - exposed[1]);
+    exposed[0] = exposed[1] = exposed[2] = exposed[3] = 0;
+}
+
 bool FaceWindow::idle() {
     readEvents();
+    answerEvents();
     if (!windowAlive) return false;
     applySize();
     paintDue();

@@ -72,9 +72,13 @@ private:
 
     FaceWindow(_XDisplay* display, const WindowSetup& setup, ControlSink& sink);
     bool create(const WindowSetup& setup);
+    // Events are read to the end of the queue before any request answers
+    // them: a DestroyNotify behind an Expose or a parent's ConfigureNotify
+    // must be heard before the window is named.
     void readEvents();
     void handle(const _XEvent& event);
-    void follow(XWindowId newParent);
+    void answerEvents();
+    void follow(XWindowId moved);
     void applySize();
     void releaseImage();
     void paintDue();
@@ -93,6 +97,10 @@ private:
     int preferred[2] = {0, 0};
     int size[2] = {0, 0};    // the window's, as last configured
     int wanted[2] = {0, 0};  // as the server last reported it; applied before painting
+    // What the events read ask for, answered once the queue is empty.
+    int parentSize[2] = {0, 0};  // the parent's new size to follow; 0: none
+    XWindowId newParent = 0;     // reparented into it; 0: not
+    int exposed[4] = {0, 0, 0, 0};  // left, top, right, bottom of what was exposed
     double periodSeconds;
     double lastPaint = -1.0;
     bool closed = false;

@@ -22,5 +22,7 @@ protected:
 };
 
 void routeGoneWindowErrors(_XDisplay* display, WindowKeeper* keeper);
+// Once the connection is closed (errors may come up to then).
+void stopRoutingErrors(_XDisplay* display);
 
 }  // namespace ferrowind::ui

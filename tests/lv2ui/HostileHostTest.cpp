@@ -13,6 +13,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -120,6 +121,14 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
              ui.settle(kPicture);
          }},
         {"parent destroyed, then cleanup at once", [](Interface& ui) { ui.destroyParent(); }},
+        {"parent resized and destroyed between two idles",
+         [](Interface& ui) {
+             ui.resizeParent(900, 450);
+             XClearArea(ui.display(), ui.widget(), 0, 0, 0, 0, True);  // an Expose queued ahead of the end
+             ui.destroyParent();
+             runTape(ui, 7);
+             ui.settle(kPicture);
+         }},
         {"parent destroyed with changes pending",
          [](Interface& ui) {
              ui.portEvent(kTapePort, 1.0f);
@@ -194,6 +203,14 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
             ui->cleanup();
         });
     }
+}
+
+TEST(HostileHost, AParentThatIsNoWindowIsRefused) {
+    survives([] {
+        InterfaceSetup setup;
+        setup.parentId = 0x3fffff;  // no window of anyone's
+        EXPECT_THROW(load(setup), std::runtime_error);
+    });
 }
 
 TEST(HostileHost, AThirtyTwoBitParentShowsTheFace) {

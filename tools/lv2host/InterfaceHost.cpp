@@ -92,7 +92,8 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
     resize.handle = this;
     resize.ui_resize = &Interface::resizeUi;
     if (setup.offerParent)
-        features.push_back({LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))});
+        features.push_back({LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(
+                                                setup.parentId != 0 ? setup.parentId : parent))});
     features.push_back({LV2_UI__resize, &resize});
     features.push_back({LV2_URID__map, map.feature()});
     features.push_back({LV2_OPTIONS__options, options.data()});

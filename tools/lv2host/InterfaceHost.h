@@ -43,6 +43,7 @@ struct InterfaceSetup {
     float updateRate = 0.0f;   // offered as ui:updateRate when positive
     bool offerParent = true;   // without ui:parent the interface makes a window of its own
     int parentDepth = 0;       // 32: a parent with an ARGB visual, as compositing hosts give; else the screen's
+    unsigned long parentId = 0;  // offered as ui:parent instead of the host's window when not 0
 };
 
 struct PortWrite {
