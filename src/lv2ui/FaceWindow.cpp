@@ -108,10 +108,14 @@ bool FaceWindow::create(const WindowSetup& setup) {
     windowAlive = true;
     // The host may resize the window it gave us; the face follows it.
     if (setup.parent != 0) XSelectInput(display, parent, StructureNotifyMask);
+    // The GC is made on a pixmap of the window's depth, not on the window, so
+    // that it is valid (and freed without an error) whatever becomes of the window.
     XGCValues values{};
     values.foreground = kMarginColour;
     values.graphics_exposures = False;
-    gc = XCreateGC(display, window, GCForeground | GCGraphicsExposures, &values);
+    const Pixmap depthSample = XCreatePixmap(display, root, 1, 1, 24);
+    gc = XCreateGC(display, depthSample, GCForeground | GCGraphicsExposures, &values);
+    XFreePixmap(display, depthSample);
 
     XSizeHints hints{};
     hints.flags = PSize | PMinSize | PAspect;
@@ -132,6 +136,12 @@ bool FaceWindow::create(const WindowSetup& setup) {
     }
     wanted[0] = width;
     wanted[1] = height;
+    // One round trip: a parent gone before the window was made (or with it
+    // since) refuses the instantiation rather than leaving a face in nothing.
+    XSync(display, False);
+    readEvents();
+    if (setup.parent != 0 && parent == 0) windowAlive = false;  // never made, or gone with it
+    if (!windowAlive) return false;
     applySize();
     XFlush(display);
     return true;

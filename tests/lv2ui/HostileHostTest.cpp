@@ -129,6 +129,18 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
              runTape(ui, 7);
              ui.settle(kPicture);
          }},
+        {"parent destroyed beside another instance that lives on",
+         [](Interface& ui) {
+             auto other = load();
+             ui.destroyParent(false);
+             for (int picture = 0; picture < 10; ++picture) {
+                 runTape(ui, picture);
+                 runTape(*other, picture);
+                 ui.idle();
+                 other->settle(0.01);
+             }
+             EXPECT_TRUE(other->idle()) << "the other instance's window is untouched";
+         }},
         {"parent destroyed with changes pending",
          [](Interface& ui) {
              ui.portEvent(kTapePort, 1.0f);
