@@ -80,15 +80,20 @@ bool FaceWindow::create(const WindowSetup& setup) {
     preferred[1] = std::max(static_cast<int>(std::lround(std::min(kFaceHeight * scale, 32767.0))), kMinimumHeight);
     int width = preferred[0], height = preferred[1];
     if (setup.parent != 0) {
-        // A host that has already sized its window gets a face that fills it.
+        // The host may resize its window at any moment: its changes are
+        // heard from before its size is read, so that none falls between.
         parent = setup.parent;
-        Window rootOfParent;
-        int x, y;
-        unsigned w = 0, h = 0, border, depth;
-        if (XGetGeometry(display, parent, &rootOfParent, &x, &y, &w, &h, &border, &depth) == 0 || parent == 0) return false;
-        if (static_cast<int>(w) >= kMinimumWidth && static_cast<int>(h) >= kMinimumHeight) {
-            width = static_cast<int>(w);
-            height = static_cast<int>(h);
+        named.push_back(parent);
+        XSelectInput(display, parent, StructureNotifyMask);
+        XWindowAttributes given{};
+        if (XGetWindowAttributes(display, parent, &given) == 0 || parent == 0 || given.c_class != InputOutput) {
+            parent = 0;
+            return false;
+        }
+        // A host that has already sized its window gets a face that fills it.
+        if (given.width >= kMinimumWidth && given.height >= kMinimumHeight) {
+            width = given.width;
+            height = given.height;
         }
     }
     visual = imageVisual(display, screen);
@@ -105,9 +110,8 @@ bool FaceWindow::create(const WindowSetup& setup) {
     window = XCreateWindow(display, setup.parent != 0 ? parent : root, 0, 0, static_cast<unsigned>(width),
                            static_cast<unsigned>(height), 0, 24, InputOutput, chosen,
                            CWEventMask | CWBackPixmap | CWBorderPixel | CWColormap, &attributes);
+    named.push_back(window);
     windowAlive = true;
-    // The host may resize the window it gave us; the face follows it.
-    if (setup.parent != 0) XSelectInput(display, parent, StructureNotifyMask);
     // The GC is made on a pixmap of the window's depth, not on the window, so
     // that it is valid (and freed without an error) whatever becomes of the window.
     XGCValues values{};
@@ -163,16 +167,10 @@ FaceWindow::~FaceWindow() {
 }
 
 bool FaceWindow::forget(unsigned long resource) {
-    if (resource == 0) return false;
-    if (resource == window) {
-        windowAlive = false;
-        return true;
-    }
-    if (resource == parent) {
-        parent = 0;
-        return true;
-    }
-    return false;
+    if (resource == 0 || std::find(named.begin(), named.end(), resource) == named.end()) return false;
+    if (resource == window) windowAlive = false;
+    if (resource == parent) parent = 0;
+    return true;
 }
 
 void FaceWindow::show(bool visible) {
@@ -258,6 +256,7 @@ void FaceWindow::copyOut(int x, int y, int w, int h) {
 void FaceWindow::follow(XWindowId moved) {
     parent = moved == root ? 0 : moved;
     if (parent == 0) return;
+    if (std::find(named.begin(), named.end(), parent) == named.end()) named.push_back(parent);
     XSelectInput(display, parent, StructureNotifyMask);
     Window rootOfParent;
     int x, y;

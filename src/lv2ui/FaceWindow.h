@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "lv2ui/FacePainter.h"
 #include "lv2ui/GoneWindowErrors.h"
@@ -88,6 +89,9 @@ private:
     XWindowId window = 0;
     XWindowId parent = 0;  // 0 once destroyed
     XWindowId root = 0;
+    // Every window named in a request: an error saying one is gone is the
+    // host's doing, and is the window's to hear (GoneWindowErrors.h).
+    std::vector<XWindowId> named;
     bool windowAlive = false;
     unsigned long colormap = 0;
     bool ownColormap = false;

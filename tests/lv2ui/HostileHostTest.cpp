@@ -217,11 +217,23 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
     }
 }
 
-TEST(HostileHost, AParentThatIsNoWindowIsRefused) {
+TEST(HostileHost, AParentThatCannotHoldTheFaceIsRefused) {
     survives([] {
         InterfaceSetup setup;
         setup.parentId = 0x3fffff;  // no window of anyone's
         EXPECT_THROW(load(setup), std::runtime_error);
+    });
+    survives([] {
+        Display* display = XOpenDisplay(nullptr);
+        XSetWindowAttributes attributes{};
+        const Window inputOnly = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 640, 320, 0, 0, InputOnly,
+                                               CopyFromParent, 0, &attributes);
+        XSync(display, False);
+        InterfaceSetup setup;
+        setup.parentId = inputOnly;  // a window, but one that shows nothing
+        EXPECT_THROW(load(setup), std::runtime_error);
+        XDestroyWindow(display, inputOnly);
+        XCloseDisplay(display);
     });
 }
 
