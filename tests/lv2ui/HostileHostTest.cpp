@@ -1,5 +1,5 @@
-// The interface in the hands of a host that does everything the LV2 interface
-// specification allows, in any order: destroys its window first, closes and
+// The interface in the hands of a host that does everything LV2's UI
+// extension allows, in any order: destroys its window first, closes and
 // re-shows, hands over a 32-bit parent, a tiny scale, a window of any size or
 // one already sized, and moves the interface to another window. Xlib's default
 // error handler is in force, as in a host, so an X error ends the process:
