@@ -10,7 +10,7 @@ namespace ferrowind::lv2 {
 float controlPortPlain(const kesto::Parameter& parameter, float portValue) {
     switch (parameter.kind) {
         case kesto::ParameterKind::Toggle:
-            return portValue > 0.0f ? 1.0f : 0.0f;
+            return togglePortIsOn(portValue) ? 1.0f : 0.0f;
         case kesto::ParameterKind::Choice:
             if (parameter.choices.empty()) return 0.0f;
             return static_cast<float>(kesto::nearestChoiceIndex(portValue, parameter.choices.size()));

@@ -87,6 +87,10 @@ inline constexpr AudioPort kAudioPorts[4] = {
 // The engine writes the display parameters and reads the others.
 inline bool isOutputParameter(std::int32_t index) { return publishedParameter(index).output; }
 
+// A toggle port is on above 0 and off at 0 or below, as LV2 reads a toggled
+// port; the plug-in and its interface both read the power switch through this.
+inline bool togglePortIsOn(float portValue) { return portValue > 0.0f; }
+
 // The plain value an input port's value stands for, as LV2 reads its port
 // properties: a toggle is on above 0 and off at 0 or below, a choice (an integer
 // enumeration) takes the nearest step, halves away from zero, within its range.

@@ -155,10 +155,10 @@ void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const Rect& r = kPowerRect;
     const bool on = face.power;
     const double lampX = r.x + 104.0, switchX = r.x + 50.0, cy = r.y + 32.0;
-    setColour(cr, kEngraving);
-    text.draw(cr, "POWER", switchX, r.y + 9.0, 8.5, Align::Centre, false, 1.2);
-    text.draw(cr, "ON", switchX + 30.0, cy - 8.0, 8.0, Align::Centre);
-    text.draw(cr, "OFF", switchX + 30.0, cy + 15.0, 8.0, Align::Centre);
+    setColour(cr, kSmallEngraving);
+    text.draw(cr, "POWER", switchX, r.y + 10.0, kSmallLabelSize, Align::Centre, true, 1.0);
+    text.draw(cr, "ON", switchX + 31.0, cy - 8.0, kSmallLabelSize, Align::Centre, true);
+    text.draw(cr, "OFF", switchX + 31.0, cy + 16.0, kSmallLabelSize, Align::Centre, true);
     // The bat-handle toggle: a chrome nut and the lever up (on) or down (off).
     cairo_arc(cr, switchX, cy, 12.0, 0.0, 2.0 * M_PI);
     fillVertical(cr, cy - 12.0, cy + 12.0, 0xeceae4, 0x6f6d68);

@@ -47,8 +47,8 @@ void paintCounter(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const Rect& r = kCounterRect;
     const double x = kWindowX, y = kWindowY;
     const double w = 3.0 * kWheelWidth + 2.0 * 2.0 + 10.0;
-    setColour(cr, kEngraving);
-    text.draw(cr, "COUNTER", x, r.y + 9.0, 8.5, Align::Left, false, 1.2);
+    setColour(cr, kSmallEngraving);
+    text.draw(cr, "COUNTER", x, r.y + 10.0, kSmallLabelSize, Align::Left, true, 1.0);
     paintWell(cr, x, y, w, kWheelHeight + 8.0, 4.0, 0x090807);
     for (int k = 0; k < 3; ++k) {
         const Rect wheel = counterWheelRect(k);

@@ -78,7 +78,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     }
     if (!instance->window) return nullptr;
     if (resize != nullptr && resize->ui_resize != nullptr)
-        resize->ui_resize(resize->handle, instance->window->width(), instance->window->height());
+        resize->ui_resize(resize->handle, instance->window->preferredWidth(), instance->window->preferredHeight());
     *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(instance->window->id()));
     return instance.release();
 }

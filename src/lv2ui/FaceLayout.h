@@ -21,10 +21,24 @@ inline constexpr Rect kPlateRect{16.0, 12.0, 608.0, 34.0};
 inline constexpr Rect kReelsRect{16.0, 56.0, 330.0, 188.0};
 inline constexpr Rect kCounterRect{16.0, 252.0, 150.0, 56.0};
 inline constexpr Rect kPowerRect{196.0, 252.0, 150.0, 56.0};
-inline constexpr Rect kMetersRect{362.0, 56.0, 262.0, 82.0};
-inline constexpr Rect kSelectorRect{362.0, 146.0, 262.0, 74.0};
+inline constexpr Rect kMetersRect{362.0, 56.0, 262.0, 94.0};
+inline constexpr Rect kSelectorRect{362.0, 156.0, 262.0, 66.0};
 inline constexpr Rect kDriveRect{362.0, 226.0, 128.0, 82.0};
 inline constexpr Rect kVolumeRect{496.0, 226.0, 128.0, 82.0};
+
+// The knobs, left to right, each with the control it plays, where it sits, the
+// part that shows it and its value in the face's state: another knob is another
+// row here (with its part, its rectangle and its painter).
+struct KnobPlace {
+    const ControlFacts* facts;
+    Rect area;
+    FacePart part;
+    float FaceState::*value;
+};
+inline constexpr KnobPlace kKnobPlaces[] = {
+    {&kDriveFacts, kDriveRect, kDrivePart, &FaceState::drive},
+    {&kVolumeFacts, kVolumeRect, kVolumePart, &FaceState::volume},
+};
 
 // The area a part owns; a partial redraw paints exactly this.
 Rect partRect(FacePart part);

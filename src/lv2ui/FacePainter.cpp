@@ -9,8 +9,6 @@ namespace ferrowind::ui {
 
 namespace {
 
-constexpr unsigned kMarginColour = 0x151311;
-
 struct PartPainter {
     FacePart part;
     void (*paint)(cairo_t*, const FaceText&, const FaceState&);

@@ -10,6 +10,9 @@
 
 namespace ferrowind::ui {
 
+// Around a face that does not fill its window.
+inline constexpr unsigned kMarginColour = 0x151311;
+
 class FacePainter {
 public:
     // Paints the given parts (kAllParts: the whole surface, the margins

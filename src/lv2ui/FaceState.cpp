@@ -31,7 +31,7 @@ unsigned FaceState::apply(std::uint32_t port, float value) {
             return store(machine, wholeNumber(value, kMachineCount - 1), kAllParts);
         case kPowerPort:
             // The meters go dark with the lamp.
-            return store(power, value > 0.5f, kPowerPart | kMetersPart);
+            return store(power, lv2::togglePortIsOn(value), kPowerPart | kMetersPart);
         case kLevelLeftPort:
         case kLevelRightPort:
             return store(level[port - kLevelLeftPort], clampTo(value, kMeterBottom, kMeterTop), kMetersPart);

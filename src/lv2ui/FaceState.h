@@ -27,7 +27,7 @@ struct FaceState {
     float volume = kVolumeFacts.defaultValue;  // dB
     float drive = kDriveFacts.defaultValue;    // dB
     int machine = static_cast<int>(kTapeFacts.defaultValue);
-    bool power = kPowerFacts.defaultValue > 0.5f;
+    bool power = lv2::togglePortIsOn(kPowerFacts.defaultValue);
     float level[2] = {kMeterBottom, kMeterBottom};  // dB
     int hubFrame[2] = {0, 0};                       // 0..kLastHubFrame
     int digit[kCounterDigitCount] = {0, 0, 0};     // units, tens, hundreds

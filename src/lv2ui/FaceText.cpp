@@ -56,16 +56,19 @@ void FaceText::draw(cairo_t* cr, const char* text, double x, double y, double si
     if (spacing == 0.0) {
         cairo_move_to(cr, start, y);
         cairo_show_text(cr, text);
-        return;
+    } else {
+        char letter[2] = {0, 0};
+        for (const char* c = text; *c != '\0'; ++c) {
+            letter[0] = *c;
+            cairo_move_to(cr, start, y);
+            cairo_show_text(cr, letter);
+            cairo_text_extents(cr, letter, &extents);
+            start += extents.x_advance + spacing;
+        }
     }
-    char letter[2] = {0, 0};
-    for (const char* c = text; *c != '\0'; ++c) {
-        letter[0] = *c;
-        cairo_move_to(cr, start, y);
-        cairo_show_text(cr, letter);
-        cairo_text_extents(cr, letter, &extents);
-        start += extents.x_advance + spacing;
-    }
+    // Showing text leaves the current point after it: the next path drawn
+    // (an arc) would begin with a line from the text to its start.
+    cairo_new_path(cr);
 }
 
 }  // namespace ferrowind::ui

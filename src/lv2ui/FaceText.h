@@ -20,7 +20,7 @@ public:
     bool available() const { return regular != nullptr; }
 
     // Draws text with its baseline at y, in the current source colour; letter
-    // spacing in logical pixels widens engraved labels.
+    // spacing in logical pixels widens engraved labels. Leaves no current point.
     void draw(cairo_t* cr, const char* text, double x, double y, double size, Align align, bool bold = false,
               double spacing = 0.0) const;
 

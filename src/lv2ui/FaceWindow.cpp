@@ -2,10 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cairo-xlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+
+#include "lv2ui/MappedImage.h"
 
 namespace ferrowind::ui {
 
@@ -28,36 +31,102 @@ Button buttonOf(unsigned button) {
     }
 }
 
+// A 24-bit true-colour visual whose pixels are cairo's RGB24 words: the
+// default one where it is such, whatever depth the parent has.
+Visual* imageVisual(Display* display, int screen) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    wanted.depth = 24;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+    Visual* chosen = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const XVisualInfo& v = found[i];
+        if (v.red_mask != 0xff0000 || v.green_mask != 0xff00 || v.blue_mask != 0xff) continue;
+        if (chosen == nullptr || v.visual == DefaultVisual(display, screen)) chosen = v.visual;
+    }
+    if (found != nullptr) XFree(found);
+    return chosen;
+}
+
+int nativeByteOrder() {
+    const std::uint16_t probe = 1;
+    return *reinterpret_cast<const unsigned char*>(&probe) == 1 ? LSBFirst : MSBFirst;
+}
+
 }  // namespace
 
 std::unique_ptr<FaceWindow> FaceWindow::open(const WindowSetup& setup, ControlSink& sink) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return nullptr;
-    return std::unique_ptr<FaceWindow>(new FaceWindow(display, setup, sink));
+    std::unique_ptr<FaceWindow> face(new FaceWindow(display, setup, sink));
+    if (!face->create(setup)) return nullptr;
+    return face;
 }
 
 FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSink& sink)
     : display(connection),
-      parent(setup.parent != 0 ? setup.parent : DefaultRootWindow(connection)),
       periodSeconds(setup.updateRate > 0.0 ? 1.0 / setup.updateRate : kFaceTickSeconds),
       playing(face, sink) {
+    routeGoneWindowErrors(display, this);
+}
+
+bool FaceWindow::create(const WindowSetup& setup) {
+    const int screen = DefaultScreen(display);
+    root = RootWindow(display, screen);
     const double scale = setup.scale > 0.0 ? setup.scale : 1.0;
-    size[0] = static_cast<int>(std::lround(kFaceWidth * scale));
-    size[1] = static_cast<int>(std::lround(kFaceHeight * scale));
+    preferred[0] = std::max(static_cast<int>(std::lround(std::min(kFaceWidth * scale, 32767.0))), kMinimumWidth);
+    preferred[1] = std::max(static_cast<int>(std::lround(std::min(kFaceHeight * scale, 32767.0))), kMinimumHeight);
+    int width = preferred[0], height = preferred[1];
+    if (setup.parent != 0) {
+        // The host may resize its window at any moment: its changes are
+        // heard from before its size is read, so that none falls between.
+        parent = setup.parent;
+        named.push_back(parent);
+        XSelectInput(display, parent, StructureNotifyMask);
+        XWindowAttributes given{};
+        if (XGetWindowAttributes(display, parent, &given) == 0 || parent == 0 || given.c_class != InputOutput) {
+            parent = 0;
+            return false;
+        }
+        // A host that has already sized its window gets a face that fills it.
+        if (given.width >= kMinimumWidth && given.height >= kMinimumHeight) {
+            width = given.width;
+            height = given.height;
+        }
+    }
+    visual = imageVisual(display, screen);
+    if (visual == nullptr) return false;
+    auto* chosen = static_cast<Visual*>(visual);
+    ownColormap = chosen != DefaultVisual(display, screen);
+    colormap = ownColormap ? XCreateColormap(display, root, chosen, AllocNone) : DefaultColormap(display, screen);
+
     XSetWindowAttributes attributes{};
     attributes.event_mask = kEvents;
-    attributes.background_pixmap = None;  // no flash of background before the face is copied out
-    window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(size[0]), static_cast<unsigned>(size[1]), 0,
-                           CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
-    // The host may resize the window it gave us; the face follows it.
-    if (setup.parent != 0) XSelectInput(display, parent, StructureNotifyMask);
+    attributes.background_pixmap = None;  // no flash of background before the face is put in
+    attributes.border_pixel = 0;
+    attributes.colormap = colormap;
+    window = XCreateWindow(display, setup.parent != 0 ? parent : root, 0, 0, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, 24, InputOutput, chosen,
+                           CWEventMask | CWBackPixmap | CWBorderPixel | CWColormap, &attributes);
+    named.push_back(window);
+    windowAlive = true;
+    // The GC is made on a pixmap of the window's depth, not on the window, so
+    // that it is valid (and freed without an error) whatever becomes of the window.
+    XGCValues values{};
+    values.foreground = kMarginColour;
+    values.graphics_exposures = False;
+    const Pixmap depthSample = XCreatePixmap(display, root, 1, 1, 24);
+    gc = XCreateGC(display, depthSample, GCForeground | GCGraphicsExposures, &values);
+    XFreePixmap(display, depthSample);
 
     XSizeHints hints{};
     hints.flags = PSize | PMinSize | PAspect;
-    hints.width = size[0];
-    hints.height = size[1];
-    hints.min_width = static_cast<int>(kFaceWidth / 2.0);
-    hints.min_height = static_cast<int>(kFaceHeight / 2.0);
+    hints.width = preferred[0];
+    hints.height = preferred[1];
+    hints.min_width = kMinimumWidth;
+    hints.min_height = kMinimumHeight;
     hints.min_aspect.x = hints.max_aspect.x = static_cast<int>(kFaceWidth);
     hints.min_aspect.y = hints.max_aspect.y = static_cast<int>(kFaceHeight);
     XSetWMNormalHints(display, window, &hints);
@@ -69,19 +138,46 @@ FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSin
     } else {
         XMapRaised(display, window);
     }
-    resize(size[0], size[1]);
+    wanted[0] = width;
+    wanted[1] = height;
+    // One round trip: a parent gone before the window was made (or with it
+    // since) refuses the instantiation rather than leaving a face in nothing.
+    XSync(display, False);
+    readEvents();
+    if (setup.parent != 0 && parent == 0) windowAlive = false;  // never made, or gone with it
+    if (!windowAlive) return false;
+    applySize();
     XFlush(display);
+    return true;
 }
 
 FaceWindow::~FaceWindow() {
-    if (target != nullptr) cairo_surface_destroy(target);
-    if (image != nullptr) cairo_surface_destroy(image);
-    XDestroyWindow(display, window);
+    // Whatever the server has to say about the window (destroyed with the
+    // host's, perhaps) is heard before the window is named again.
+    if (windowAlive) {
+        XSync(display, False);
+        readEvents();
+    }
+    releaseImage();
+    if (windowAlive) XDestroyWindow(display, window);
+    if (gc != nullptr) XFreeGC(display, gc);
+    if (ownColormap) XFreeColormap(display, colormap);
     XCloseDisplay(display);
+    stopRoutingErrors(display);
+}
+
+bool FaceWindow::forget(unsigned long resource) {
+    if (resource == 0 || std::find(named.begin(), named.end(), resource) == named.end()) return false;
+    if (resource == window) windowAlive = false;
+    if (resource == parent) parent = 0;
+    return true;
 }
 
 void FaceWindow::show(bool visible) {
+    readEvents();  // the host may have destroyed the window since the last idle
+    if (!windowAlive) return;
     if (visible) {
+        closed = false;  // the host may show a closed window again
         XMapRaised(display, window);
     } else {
         XUnmapWindow(display, window);
@@ -89,52 +185,128 @@ void FaceWindow::show(bool visible) {
     XFlush(display);
 }
 
-void FaceWindow::resize(int width, int height) {
-    if (width < 1 || height < 1) return;
-    if (image != nullptr && width == size[0] && height == size[1]) return;
-    size[0] = width;
-    size[1] = height;
-    if (image != nullptr) cairo_surface_destroy(image);
-    image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (target == nullptr) {
-        target = cairo_xlib_surface_create(display, window, DefaultVisual(display, DefaultScreen(display)), width, height);
-    } else {
-        cairo_xlib_surface_set_size(target, width, height);
+void FaceWindow::releaseImage() {
+    if (ximage != nullptr) {
+        ximage->data = nullptr;  // the pixels are the surface's
+        XDestroyImage(ximage);
+        ximage = nullptr;
     }
-    fit = fitFace(width, height);
+    if (image != nullptr) cairo_surface_destroy(image);
+    image = nullptr;
+    imageW = imageH = 0;
+}
+
+void FaceWindow::applySize() {
+    if (image != nullptr && wanted[0] == size[0] && wanted[1] == size[1]) return;
+    size[0] = wanted[0];
+    size[1] = wanted[1];
+    // The face fitted to the window with its aspect kept, no larger than the
+    // largest face: the image holds the face alone, the margins are filled.
+    const double scale = std::min({size[0] / kFaceWidth, size[1] / kFaceHeight, kLargestScale});
+    const int w = std::min(size[0], static_cast<int>(std::ceil(kFaceWidth * scale)));
+    const int h = std::min(size[1], static_cast<int>(std::ceil(kFaceHeight * scale)));
+    imageX = (size[0] - w) / 2;
+    imageY = (size[1] - h) / 2;
     pending = kAllParts;
+    if (image != nullptr && w == imageW && h == imageH) return;
+    releaseImage();
+    image = createMappedImage(CAIRO_FORMAT_RGB24, w, h);
+    if (image == nullptr) return;
+    ximage = XCreateImage(display, static_cast<Visual*>(visual), 24, ZPixmap, 0,
+                          reinterpret_cast<char*>(cairo_image_surface_get_data(image)), static_cast<unsigned>(w),
+                          static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(image));
+    if (ximage == nullptr) {
+        releaseImage();
+        return;
+    }
+    ximage->byte_order = nativeByteOrder();  // cairo's words as this machine stores them
+    XInitImage(ximage);
+    imageW = w;
+    imageH = h;
+    fit = fitFace(w, h);
 }
 
 void FaceWindow::copyOut(int x, int y, int w, int h) {
-    cairo_t* cr = cairo_create(target);
-    cairo_set_source_surface(cr, image, 0.0, 0.0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + w, size[0]), bottom = std::min(y + h, size[1]);
+    if (left >= right || top >= bottom) return;
+    const int imageRight = imageX + imageW, imageBottom = imageY + imageH;
+    const int inLeft = std::max(left, imageX), inTop = std::max(top, imageY);
+    const int inRight = std::min(right, imageRight), inBottom = std::min(bottom, imageBottom);
+    const bool inside = ximage != nullptr && inLeft < inRight && inTop < inBottom;
+    if (inside) {
+        XPutImage(display, window, gc, ximage, inLeft - imageX, inTop - imageY, inLeft, inTop,
+                  static_cast<unsigned>(inRight - inLeft), static_cast<unsigned>(inBottom - inTop));
+    }
+    // The margins: the bands above and below the image, and beside it.
+    const auto fill = [this](int x0, int y0, int x1, int y1) {
+        if (x0 < x1 && y0 < y1)
+            XFillRectangle(display, window, gc, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
+    };
+    if (!inside) {
+        fill(left, top, right, bottom);
+        return;
+    }
+    fill(left, top, right, inTop);
+    fill(left, inBottom, right, bottom);
+    fill(left, inTop, inLeft, inBottom);
+    fill(inRight, inTop, right, inBottom);
+}
+
+void FaceWindow::follow(XWindowId moved) {
+    parent = moved == root ? 0 : moved;
+    if (parent == 0) return;
+    if (std::find(named.begin(), named.end(), parent) == named.end()) named.push_back(parent);
+    XSelectInput(display, parent, StructureNotifyMask);
+    Window rootOfParent;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    const bool known = XGetGeometry(display, parent, &rootOfParent, &x, &y, &w, &h, &border, &depth) != 0;
+    readEvents();  // the round trip may have brought news of either window's end
+    if (!known || parent == 0 || !windowAlive) return;
+    XResizeWindow(display, window, std::max(w, static_cast<unsigned>(kMinimumWidth)),
+                  std::max(h, static_cast<unsigned>(kMinimumHeight)));
 }
 
 void FaceWindow::handle(const _XEvent& event) {
     switch (event.type) {
+        case DestroyNotify:
+            if (event.xdestroywindow.window == window) windowAlive = false;
+            if (event.xdestroywindow.window == parent) parent = 0;
+            break;
+        case ReparentNotify:
+            if (event.xreparent.window == window) {
+                newParent = event.xreparent.parent;
+                parentSize[0] = parentSize[1] = 0;
+            }
+            break;
         case Expose:
             // Painted parts are in the image; what is still pending comes with the next picture.
-            copyOut(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+            if (event.xexpose.window == window) {
+                const int right = event.xexpose.x + event.xexpose.width, bottom = event.xexpose.y + event.xexpose.height;
+                const bool none = exposed[2] <= exposed[0];
+                exposed[0] = none ? event.xexpose.x : std::min(exposed[0], event.xexpose.x);
+                exposed[1] = none ? event.xexpose.y : std::min(exposed[1], event.xexpose.y);
+                exposed[2] = none ? right : std::max(exposed[2], right);
+                exposed[3] = none ? bottom : std::max(exposed[3], bottom);
+            }
             break;
         case ConfigureNotify:
             if (event.xconfigure.window == window) {
-                resize(event.xconfigure.width, event.xconfigure.height);
-            } else if (event.xconfigure.window == parent && event.xconfigure.width > 0 && event.xconfigure.height > 0) {
-                XResizeWindow(display, window, static_cast<unsigned>(event.xconfigure.width),
-                              static_cast<unsigned>(event.xconfigure.height));
+                wanted[0] = std::max(event.xconfigure.width, 1);
+                wanted[1] = std::max(event.xconfigure.height, 1);
+            } else if (event.xconfigure.window == parent && parent != 0) {
+                parentSize[0] = std::max(event.xconfigure.width, kMinimumWidth);
+                parentSize[1] = std::max(event.xconfigure.height, kMinimumHeight);
             }
             break;
         case ButtonPress:
-            pending |= playing.press(fit.toFaceX(event.xbutton.x), fit.toFaceY(event.xbutton.y), buttonOf(event.xbutton.button),
-                                     (event.xbutton.state & ShiftMask) != 0, static_cast<std::int64_t>(event.xbutton.time));
+            pending |= playing.press(fit.toFaceX(event.xbutton.x - imageX), fit.toFaceY(event.xbutton.y - imageY),
+                                     buttonOf(event.xbutton.button), (event.xbutton.state & ShiftMask) != 0,
+                                     static_cast<std::int64_t>(event.xbutton.time));
             break;
         case MotionNotify:
-            pending |= playing.motion(fit.toFaceX(event.xmotion.x), fit.toFaceY(event.xmotion.y),
+            pending |= playing.motion(fit.toFaceX(event.xmotion.x - imageX), fit.toFaceY(event.xmotion.y - imageY),
                                       (event.xmotion.state & ShiftMask) != 0);
             break;
         case ButtonRelease:
@@ -149,7 +321,7 @@ void FaceWindow::handle(const _XEvent& event) {
 }
 
 void FaceWindow::paintDue() {
-    if (pending == 0) return;
+    if (pending == 0 || image == nullptr) return;
     const double now = monotonicSeconds();
     if (lastPaint >= 0.0 && now - lastPaint < periodSeconds) return;
     lastPaint = now;
@@ -163,17 +335,39 @@ void FaceWindow::paintDue() {
             if ((parts & bit) == 0) continue;
             int x, y, w, h;
             deviceRect(fit, static_cast<FacePart>(bit), x, y, w, h);
-            copyOut(x, y, w, h);
+            copyOut(imageX + x, imageY + y, w, h);
         }
     }
 }
 
-bool FaceWindow::idle() {
+void FaceWindow::readEvents() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         handle(event);
     }
+}
+
+void FaceWindow::answerEvents() {
+    if (!windowAlive) return;
+    if (newParent != 0) {
+        const XWindowId moved = newParent;
+        newParent = 0;
+        follow(moved);
+    }
+    if (parentSize[0] > 0 && parent != 0 && windowAlive)
+        XResizeWindow(display, window, static_cast<unsigned>(parentSize[0]), static_cast<unsigned>(parentSize[1]));
+    parentSize[0] = parentSize[1] = 0;
+    if (exposed[2] > exposed[0] && windowAlive)
+        copyOut(exposed[0], exposed[1], exposed[2] - exposed[0], exposed[3] - exposed[1]);
+    exposed[0] = exposed[1] = exposed[2] = exposed[3] = 0;
+}
+
+bool FaceWindow::idle() {
+    readEvents();
+    answerEvents();
+    if (!windowAlive) return false;
+    applySize();
     paintDue();
     XFlush(display);
     return !closed;

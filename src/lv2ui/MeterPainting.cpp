@@ -1,6 +1,7 @@
 // The two level meters on the plug-in's scale, -40 to +12 dB: lit segments,
 // green below -6 dB, amber to 0 dB and red above it, with the 0 dB mark and
-// the red zone on the scale between the bars. Dark while the power is off.
+// the red zone on the scale between the bars, and what 0 dB stands for in
+// dBFS below them. Dark while the power is off.
 #include <cmath>
 #include <cstdio>
 
@@ -15,8 +16,8 @@ namespace {
 constexpr double kBarLeft = kMetersRect.x + 24.0;
 constexpr double kBarWidth = kMetersRect.w - 36.0;
 constexpr double kBarHeight = 14.0;
-constexpr double kTopBarY = kMetersRect.y + 10.0;
-constexpr double kBottomBarY = kMetersRect.y + kMetersRect.h - 10.0 - kBarHeight;
+constexpr double kTopBarY = kMetersRect.y + 9.0;
+constexpr double kBottomBarY = kTopBarY + 48.0;
 constexpr int kSegments = 52;  // one per dB
 
 double scaleX(double db) { return kBarLeft + (db - kMeterBottom) / (kMeterTop - kMeterBottom) * kBarWidth; }
@@ -91,8 +92,12 @@ void paintMeters(cairo_t* cr, const FaceText& text, const FaceState& face) {
     setColour(cr, 0xffffff, lit ? 0.7 : 0.25);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    setColour(cr, kEngraving, lit ? 0.8 : 0.4);
-    text.draw(cr, "dB", r.x + 12.0, zoneY + 16.0, 8.0, Align::Centre);
+    setColour(cr, kSmallEngraving, lit ? 1.0 : 0.5);
+    text.draw(cr, "dB", r.x + 12.0, zoneY + 16.0, kSmallLabelSize, Align::Centre, true);
+    // The reference: the meters read peaks against a tape machine's headroom.
+    char reference[32];
+    std::snprintf(reference, sizeof reference, "0 dB = \u2212%.0f dBFS", static_cast<double>(kMeterReadingAtFullScale));
+    text.draw(cr, reference, kBarLeft + kBarWidth, kBottomBarY + kBarHeight + 15.0, kSmallLabelSize, Align::Right);
 }
 
 }  // namespace ferrowind::ui

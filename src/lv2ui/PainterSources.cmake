@@ -10,6 +10,7 @@ set(FERROWIND_PAINTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FacePainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MappedImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeterPainting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PanelPainting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReelPainting.cpp

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 #include "lv2ui/FaceLayout.h"
 #include "lv2ui/FaceText.h"
 
@@ -40,8 +42,12 @@ Rect counterWheelRect(int position);
 // without its moving parts is kept as an image for the fit and machine it was
 // drawn for, and each side's hub (the whole open reel) as an image for every
 // frame it has shown, so that a picture of running reels only copies images.
+// The hub images are kept up to a fixed budget: a large face draws the frames
+// past it each time instead of holding memory that grows with its area.
 class ReelsLayer {
 public:
+    static constexpr std::size_t kHubCacheBytes = std::size_t{16} << 20;
+
     ReelsLayer() = default;
     ~ReelsLayer();
     ReelsLayer(const ReelsLayer&) = delete;
@@ -58,6 +64,8 @@ private:
     cairo_surface_t* backdrop = nullptr;  // device pixels of the part's rectangle
     // Device pixels around the spindle's pixel, by side and hub frame; drawn when first shown.
     cairo_surface_t* hubs[2][kLastHubFrame + 1] = {};
+    cairo_surface_t* scratch[2] = {};  // a frame past the budget, drawn afresh
+    std::size_t cachedBytes = 0;
     int spriteHalf = 0;
     FaceFit fitted;
     int builtFor = -1;
@@ -65,6 +73,9 @@ private:
 
 // Colours the parts share.
 inline constexpr unsigned kEngraving = 0xb9b0a0;  // labels cut into the panel
+// The smallest labels, a size and a shade that still read at the natural size.
+inline constexpr unsigned kSmallEngraving = 0xdcd3c1;
+inline constexpr double kSmallLabelSize = 10.0;
 inline constexpr unsigned kAmber = 0xffb238;      // lit values and pointers
 inline constexpr unsigned kGlassColour = 0x0d0c0b;
 

@@ -6,25 +6,19 @@ namespace ferrowind::ui {
 
 namespace {
 
-struct Knob {
-    const ControlFacts* facts;
-    Rect area;
-    FacePart part;
-};
-
-const Knob kKnobs[2] = {{&kVolumeFacts, kVolumeRect, kVolumePart}, {&kDriveFacts, kDriveRect, kDrivePart}};
-
-const Knob* knobAt(double x, double y) {
-    for (const Knob& knob : kKnobs)
+const KnobPlace* knobAt(double x, double y) {
+    for (const KnobPlace& knob : kKnobPlaces)
         if (knob.area.contains(x, y)) return &knob;
     return nullptr;
 }
 
-const Knob& knobOf(const ControlFacts& facts) { return &facts == kKnobs[0].facts ? kKnobs[0] : kKnobs[1]; }
-
-float& knobValue(FaceState& face, const ControlFacts& facts) {
-    return &facts == &kVolumeFacts ? face.volume : face.drive;
+const KnobPlace& knobOf(const ControlFacts& facts) {
+    for (const KnobPlace& knob : kKnobPlaces)
+        if (knob.facts == &facts) return knob;
+    return kKnobPlaces[0];
 }
+
+float& knobValue(FaceState& face, const ControlFacts& facts) { return face.*knobOf(facts).value; }
 
 }  // namespace
 
@@ -47,7 +41,7 @@ unsigned Playing::selectMachine(int machine) {
 
 unsigned Playing::press(double x, double y, Button button, bool shift, std::int64_t timeMs) {
     const double step = shift ? kWheelStep / 10.0 : kWheelStep;
-    if (const Knob* knob = knobAt(x, y)) {
+    if (const KnobPlace* knob = knobAt(x, y)) {
         const float value = knobValue(face, *knob->facts);
         switch (button) {
             case Button::WheelUp: return setKnob(*knob->facts, value + static_cast<float>(step));

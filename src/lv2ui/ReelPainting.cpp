@@ -6,6 +6,7 @@
 
 #include "lv2ui/Drawing.h"
 #include "lv2ui/FaceLayout.h"
+#include "lv2ui/MappedImage.h"
 #include "lv2ui/Painting.h"
 
 namespace ferrowind::ui {
@@ -213,6 +214,11 @@ void ReelsLayer::release() {
             image = nullptr;
         }
     }
+    for (cairo_surface_t*& image : scratch) {
+        if (image != nullptr) cairo_surface_destroy(image);
+        image = nullptr;
+    }
+    cachedBytes = 0;
 }
 
 namespace {
@@ -232,7 +238,8 @@ void ReelsLayer::rebuild(const FaceFit& fit, int machine) {
     builtFor = machine;
     int x, y, w, h;
     deviceRect(fit, kReelsPart, x, y, w, h);
-    backdrop = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    backdrop = createMappedImage(CAIRO_FORMAT_RGB24, w, h);
+    if (backdrop == nullptr) return;
     cairo_t* cr = cairo_create(backdrop);
     cairo_translate(cr, fit.offsetX - x, fit.offsetY - y);
     cairo_scale(cr, fit.scale, fit.scale);
@@ -256,10 +263,25 @@ cairo_surface_t* ReelsLayer::hub(int side, int frame) {
     // both sides show the same images.
     const double otherX = fitted.offsetX + spindleX(reels, 0) * fitted.scale;
     if (deviceX - std::floor(deviceX) == otherX - std::floor(otherX)) side = 0;
-    cairo_surface_t*& image = hubs[side][frame];
-    if (image != nullptr) return image;
-    image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * spriteHalf, 2 * spriteHalf);
+    cairo_surface_t*& cached = hubs[side][frame];
+    if (cached != nullptr) return cached;
+    // Kept while the cache has room; past it a frame is drawn afresh each
+    // time into the side's scratch image, which a large face makes worth it.
+    const std::size_t bytes = static_cast<std::size_t>(4 * 2 * spriteHalf) * static_cast<std::size_t>(2 * spriteHalf);
+    cairo_surface_t* image = nullptr;
+    if (cachedBytes + bytes <= kHubCacheBytes) {
+        cached = createMappedImage(CAIRO_FORMAT_ARGB32, 2 * spriteHalf, 2 * spriteHalf);
+        if (cached != nullptr) cachedBytes += bytes;
+        image = cached;
+    } else {
+        if (scratch[side] == nullptr) scratch[side] = createMappedImage(CAIRO_FORMAT_ARGB32, 2 * spriteHalf, 2 * spriteHalf);
+        image = scratch[side];
+    }
+    if (image == nullptr) return nullptr;
     cairo_t* cr = cairo_create(image);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     // The spindle where it falls within its pixel, so that the image is copied whole pixels.
     cairo_translate(cr, spriteHalf + deviceX - std::floor(deviceX), spriteHalf + deviceY - std::floor(deviceY));
     cairo_scale(cr, fitted.scale, fitted.scale);
@@ -277,6 +299,7 @@ void ReelsLayer::paint(cairo_t* cr, const FaceFit& fit, const FaceState& face) {
     if (backdrop == nullptr || builtFor != face.machine || fit.scale != fitted.scale || fit.offsetX != fitted.offsetX ||
         fit.offsetY != fitted.offsetY)
         rebuild(fit, face.machine);
+    if (backdrop == nullptr) return;  // no memory for it: the part stays as it was
     int x, y, w, h;
     deviceRect(fit, kReelsPart, x, y, w, h);
     cairo_save(cr);
@@ -288,7 +311,9 @@ void ReelsLayer::paint(cairo_t* cr, const FaceFit& fit, const FaceState& face) {
     for (int side = 0; side < 2; ++side) {
         const double left = std::floor(fit.offsetX + spindleX(reels, side) * fit.scale) - spriteHalf;
         const double top = std::floor(fit.offsetY + spindleY(reels) * fit.scale) - spriteHalf;
-        cairo_set_source_surface(cr, hub(side, face.hubFrame[side]), left, top);
+        cairo_surface_t* sprite = hub(side, face.hubFrame[side]);
+        if (sprite == nullptr) continue;
+        cairo_set_source_surface(cr, sprite, left, top);
         cairo_rectangle(cr, left, top, 2 * spriteHalf, 2 * spriteHalf);
         cairo_fill(cr);
     }

@@ -4,53 +4,19 @@
 //
 // FERROWIND_UPDATE_REFERENCES=1 rewrites the references from what is drawn.
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
-// The face's definitions before Xlib's header, whose macros (None) would clash.
-#include "lv2ui/FaceLayout.h"
-#include "lv2host/InterfaceHost.h"
+#include "InterfaceFixture.h"
 
 namespace ferrowind::ui {
 namespace {
 
-using lv2host::Image;
-using lv2host::Interface;
-using lv2host::InterfaceSetup;
-
-constexpr std::uint32_t kMagenta = 0xff00ff;
-constexpr double kPicture = 0.06;  // seconds: longer than one 40 ms update period
-
-std::unique_ptr<Interface> load(const InterfaceSetup& setup = {}) {
-    auto ui = std::make_unique<Interface>(FERROWIND_LV2_UI_LIBRARY, "urn:quenmoor:ferrowind", "urn:quenmoor:ferrowind#ui",
-                                          setup);
-    ui->settle(kPicture);
-    return ui;
-}
-
-int channelDifference(std::uint32_t a, std::uint32_t b) {
-    int largest = 0;
-    for (int shift : {0, 8, 16}) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xffu) - static_cast<int>((b >> shift) & 0xffu));
-        if (d > largest) largest = d;
-    }
-    return largest;
-}
-
-// The share of pixels that differ visibly: a new cairo or FreeType moves
-// antialiased edges and glyphs a little, and nothing more.
-double differingShare(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return 1.0;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += channelDifference(a.pixels[i], b.pixels[i]) > 48 ? 1u : 0u;
-    return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
-}
+using namespace facetest;
 
 // Every other pixel of every other row, averaged: a 2x picture as a 1x one.
 Image halve(const Image& image) {
@@ -77,18 +43,6 @@ bool insideAny(int x, int y, std::initializer_list<Rect> rects) {
         if (x >= std::floor(r.x) && x < std::ceil(r.x + r.w) && y >= std::floor(r.y) && y < std::ceil(r.y + r.h)) return true;
     return false;
 }
-
-// cairo and fontconfig keep the fonts they have resolved until the process
-// ends; released here, after every interface is gone, so that a leak checker
-// sees only what the interface itself leaves behind.
-class FontCaches : public ::testing::Environment {
-public:
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 struct State {
     const char* name;
@@ -226,6 +180,10 @@ TEST(Interface, WithoutAParentTheHostShowsAndHidesItsWindow) {
     EXPECT_EQ(mapState(), IsUnmapped);
 }
 
+// Text hinted at twice the size and halved differs from text hinted at 1x along
+// every glyph's edges: the share allowed grows with the face's text.
+constexpr double kHalvedShare = 0.03;
+
 TEST(Interface, LargerWindowsAndScaleTwoDrawTheWholeFace) {
     auto normal = load();
     const Image reference = normal->capture();
@@ -241,7 +199,7 @@ TEST(Interface, LargerWindowsAndScaleTwoDrawTheWholeFace) {
         auto doubled = load(hidpi);
         EXPECT_EQ(doubled->requestedWidth(), 1280);
         EXPECT_EQ(doubled->requestedHeight(), 640);
-        EXPECT_LE(differingShare(halve(doubled->capture()), reference), 0.02);
+        EXPECT_LE(differingShare(halve(doubled->capture()), reference), kHalvedShare);
     }
 
     // A host that makes the window larger, and not in the face's aspect: the
@@ -257,8 +215,8 @@ TEST(Interface, LargerWindowsAndScaleTwoDrawTheWholeFace) {
     face.height = 640;
     face.pixels.assign(wide.pixels.begin() + 80 * 1280, wide.pixels.begin() + 720 * 1280);
     const double share = differingShare(halve(face), reference);
-    if (share > 0.02) wide.savePng("wide-drawn.png");
-    EXPECT_LE(share, 0.02) << "drawn: wide-drawn.png";
+    if (share > kHalvedShare) wide.savePng("wide-drawn.png");
+    EXPECT_LE(share, kHalvedShare) << "drawn: wide-drawn.png";
 }
 
 }  // namespace

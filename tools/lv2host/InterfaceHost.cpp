@@ -61,9 +61,25 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = 0x00ff00ffu;  // magenta: what the interface leaves unpainted shows
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    unsigned long mask = CWOverrideRedirect | CWBackPixel;
+    if (setup.parentDepth != 0) {
+        XVisualInfo info{};
+        if (XMatchVisualInfo(connection, DefaultScreen(connection), setup.parentDepth, TrueColor, &info) == 0) {
+            XCloseDisplay(connection);
+            throw std::runtime_error("the X server has no true-colour visual of that depth");
+        }
+        depth = info.depth;
+        visual = info.visual;
+        parentColormap = XCreateColormap(connection, DefaultRootWindow(connection), visual, AllocNone);
+        attributes.colormap = parentColormap;
+        attributes.border_pixel = 0;
+        attributes.background_pixel = 0xffff00ffu;  // opaque magenta
+        mask |= CWColormap | CWBorderPixel;
+    }
     parent = XCreateWindow(connection, DefaultRootWindow(connection), 0, 0, static_cast<unsigned>(setup.parentWidth),
-                           static_cast<unsigned>(setup.parentHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
-                           CWOverrideRedirect | CWBackPixel, &attributes);
+                           static_cast<unsigned>(setup.parentHeight), 0, depth, InputOutput, visual, mask, &attributes);
     XMapRaised(connection, parent);
     XSync(connection, False);
 
@@ -76,7 +92,8 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
     resize.handle = this;
     resize.ui_resize = &Interface::resizeUi;
     if (setup.offerParent)
-        features.push_back({LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))});
+        features.push_back({LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(
+                                                setup.parentId != 0 ? setup.parentId : parent))});
     features.push_back({LV2_UI__resize, &resize});
     features.push_back({LV2_URID__map, map.feature()});
     features.push_back({LV2_OPTIONS__options, options.data()});
@@ -89,6 +106,7 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
                                      featureList.data());
     if (handle == nullptr) {
         XDestroyWindow(connection, parent);
+        if (parentColormap != 0) XFreeColormap(connection, parentColormap);
         XCloseDisplay(connection);
         throw std::runtime_error("the interface refused to instantiate");
     }
@@ -100,9 +118,37 @@ Interface::Interface(const std::string& path, const std::string& pluginUri, cons
 }
 
 Interface::~Interface() {
-    descriptor->cleanup(handle);
-    XDestroyWindow(connection, parent);
+    cleanup();
+    if (parent != 0) XDestroyWindow(connection, parent);
+    if (parentColormap != 0) XFreeColormap(connection, parentColormap);
     XCloseDisplay(connection);
+}
+
+void Interface::cleanup() {
+    if (handle != nullptr) descriptor->cleanup(handle);
+    handle = nullptr;
+}
+
+void Interface::destroyParent(bool waitForServer) {
+    XDestroyWindow(connection, parent);
+    if (waitForServer) {
+        XSync(connection, False);
+    } else {
+        XFlush(connection);
+    }
+    parent = 0;
+}
+
+void Interface::closeFromWindowManager() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = widgetWindow;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, widgetWindow, False, NoEventMask, &event);
+    XSync(connection, False);
 }
 
 void Interface::writePort(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
@@ -150,11 +196,13 @@ bool Interface::show(bool visible) {
     return (visible ? showInterface->show(handle) : showInterface->hide(handle)) == 0;
 }
 
-Image Interface::capture() {
+Image Interface::capture() { return capture(parent); }
+
+Image Interface::capture(unsigned long window) {
     XSync(connection, False);
     XWindowAttributes attributes{};
-    XGetWindowAttributes(connection, parent, &attributes);
-    XImage* shot = XGetImage(connection, parent, 0, 0, static_cast<unsigned>(attributes.width),
+    XGetWindowAttributes(connection, window, &attributes);
+    XImage* shot = XGetImage(connection, window, 0, 0, static_cast<unsigned>(attributes.width),
                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (shot == nullptr) throw std::runtime_error("XGetImage failed");
     Image image;

@@ -42,6 +42,8 @@ struct InterfaceSetup {
     float scaleFactor = 0.0f;  // offered as ui:scaleFactor when positive
     float updateRate = 0.0f;   // offered as ui:updateRate when positive
     bool offerParent = true;   // without ui:parent the interface makes a window of its own
+    int parentDepth = 0;       // 32: a parent with an ARGB visual, as compositing hosts give; else the screen's
+    unsigned long parentId = 0;  // offered as ui:parent instead of the host's window when not 0
 };
 
 struct PortWrite {
@@ -64,9 +66,19 @@ public:
     void settle(double seconds);
 
     void resizeParent(int width, int height);
+    // The host tearing down its window (and so the interface's) before cleanup;
+    // without waiting, the request may reach the server at any later moment.
+    void destroyParent(bool waitForServer = true);
+    // cleanup, now rather than when the host goes; once.
+    void cleanup();
+    // What a window manager sends when the user closes a top-level window.
+    void closeFromWindowManager();
+    unsigned long parentWindow() const { return parent; }
     // Through ui:showInterface; false when the interface does not offer it.
     bool show(bool visible);
+    // The parent window as it shows, or another window of the host's display.
     Image capture();
+    Image capture(unsigned long window);
     // The size the interface asked for through ui:resize (0 before it asked).
     int requestedWidth() const { return requested[0]; }
     int requestedHeight() const { return requested[1]; }
@@ -99,6 +111,7 @@ private:
     std::vector<LV2_Feature> features;
     std::vector<const LV2_Feature*> featureList;
     LV2UI_Handle handle = nullptr;
+    unsigned long parentColormap = 0;
     unsigned long widgetWindow = 0;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
     const LV2UI_Show_Interface* showInterface = nullptr;

@@ -1,0 +1,357 @@
+// The interface in the hands of a host that does everything LV2's UI
+// extension allows, in any order: destroys its window first, closes and
+// re-shows, hands over a 32-bit parent, a tiny scale, a window of any size or
+// one already sized, and moves the interface to another window. Xlib's default
+// error handler is in force, as in a host, so an X error ends the process:
+// each case runs in a child process of its own, and only a clean exit passes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+// The face's definitions before Xlib's header, whose macros (None) would clash.
+#include "InterfaceFixture.h"
+#include "lv2ui/FaceWindow.h"
+
+#include <X11/Xutil.h>
+
+namespace ferrowind::ui {
+namespace {
+
+using namespace facetest;
+
+// Whether an expectation failed in this test since the given count of results.
+bool failedSince(int results) {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = results; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).failed()) return true;
+    return false;
+}
+
+// Runs the case as a host process would: 0 when it ended cleanly and every
+// expectation in it held; the way it ended otherwise.
+void survives(const std::function<void()>& hostCase) {
+    std::fflush(nullptr);
+    const int results = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        XSetErrorHandler(nullptr);  // Xlib's default: an X error exits, as it ends a host
+        try {
+            hostCase();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::fflush(nullptr);
+            _exit(3);
+        }
+        std::fflush(nullptr);
+        _exit(failedSince(results) ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) {
+        ADD_FAILURE() << "the host process was killed by signal " << WTERMSIG(status);
+    } else if (WEXITSTATUS(status) == 1) {
+        ADD_FAILURE() << "the host process was ended by an X error (see above)";
+    } else if (WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the case failed in the host process (exit " << WEXITSTATUS(status) << ")";
+    }
+}
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A running tape: the given picture's hub frames, levels and counter.
+void runTape(Interface& ui, int picture) {
+    ui.portEvent(kHubLeftPort, static_cast<float>(kReelHub.firstFrame + picture % kHubFramesPerLook));
+    ui.portEvent(kHubRightPort, static_cast<float>(kReelHub.firstFrame + (picture * 7) % kHubFramesPerLook));
+    ui.portEvent(kLevelLeftPort, static_cast<float>(-30 + picture % 40));
+    ui.portEvent(kCounterUnitsPort, static_cast<float>(picture % 10));
+}
+
+TEST(HostileHost, ShowingAClosedWindowAgainResumesIt) {
+    survives([] {
+        InterfaceSetup setup;
+        setup.offerParent = false;
+        auto ui = load(setup);
+        ASSERT_TRUE(ui->show(true));
+        ui->settle(kPicture);
+        ui->closeFromWindowManager();
+        ui->settle(kPicture);
+        EXPECT_FALSE(ui->idle()) << "the close was not passed on";
+        ASSERT_TRUE(ui->show(false));
+        ASSERT_TRUE(ui->show(true));
+        EXPECT_TRUE(ui->idle()) << "shown again, it still asks to be closed";
+        ui->closeFromWindowManager();
+        ui->settle(kPicture);
+        EXPECT_FALSE(ui->idle()) << "a second close was not passed on";
+    });
+}
+
+// The host's window goes (and the interface's with it) before cleanup; the
+// host may still call idle, port_event, show and hide in between.
+TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
+    const struct {
+        const char* name;
+        void (*run)(Interface&);
+    } kCases[] = {
+        {"parent destroyed, then idle and port events",
+         [](Interface& ui) {
+             ui.destroyParent();
+             ui.settle(kPicture);
+             EXPECT_FALSE(ui.idle()) << "the window is gone: nothing can be shown";
+             ui.portEvent(kTapePort, 2.0f);
+             ui.portEvent(kVolumePort, -6.0f);
+             runTape(ui, 5);
+             ui.settle(kPicture);
+             ui.show(false);
+             ui.show(true);
+             ui.settle(kPicture);
+         }},
+        {"parent destroyed, then cleanup at once", [](Interface& ui) { ui.destroyParent(); }},
+        {"parent resized and destroyed between two idles",
+         [](Interface& ui) {
+             ui.resizeParent(900, 450);
+             XClearArea(ui.display(), ui.widget(), 0, 0, 0, 0, True);  // an Expose queued ahead of the end
+             ui.destroyParent();
+             runTape(ui, 7);
+             ui.settle(kPicture);
+         }},
+        {"parent destroyed beside another instance that lives on",
+         [](Interface& ui) {
+             auto other = load();
+             ui.destroyParent(false);
+             for (int picture = 0; picture < 10; ++picture) {
+                 runTape(ui, picture);
+                 runTape(*other, picture);
+                 ui.idle();
+                 other->settle(0.01);
+             }
+             EXPECT_TRUE(other->idle()) << "the other instance's window is untouched";
+         }},
+        {"parent destroyed with changes pending",
+         [](Interface& ui) {
+             ui.portEvent(kTapePort, 1.0f);
+             runTape(ui, 9);
+             ui.destroyParent();
+             ui.idle();
+         }},
+        {"parent destroyed without waiting for the server",
+         [](Interface& ui) {
+             for (int picture = 0; picture < 20; ++picture) {
+                 runTape(ui, picture);
+                 ui.idle();
+             }
+             ui.destroyParent(false);
+             for (int picture = 20; picture < 60; ++picture) {
+                 runTape(ui, picture);
+                 ui.portEvent(kTapePort, static_cast<float>(picture % 3));
+                 ui.idle();
+             }
+             ui.settle(kPicture);
+         }},
+        {"the interface's own window destroyed by the host",
+         [](Interface& ui) {
+             XDestroyWindow(ui.display(), ui.widget());
+             XSync(ui.display(), False);
+             runTape(ui, 3);
+             ui.settle(kPicture);
+             ui.show(true);
+             ui.show(false);
+         }},
+        {"parent unmapped, resized and destroyed while hidden",
+         [](Interface& ui) {
+             ui.show(false);
+             XUnmapWindow(ui.display(), ui.parentWindow());
+             ui.resizeParent(900, 500);
+             ui.settle(kPicture);
+             runTape(ui, 4);
+             ui.destroyParent();
+             ui.settle(kPicture);
+         }},
+        {"moved to another window, then both destroyed",
+         [](Interface& ui) {
+             Display* display = ui.display();
+             XSetWindowAttributes attributes{};
+             attributes.override_redirect = True;
+             const Window other = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1000, 500, 0, CopyFromParent,
+                                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+             XMapRaised(display, other);
+             XReparentWindow(display, ui.widget(), other, 0, 0);
+             XSync(display, False);
+             ui.settle(kPicture);
+             XWindowAttributes shown{};
+             XGetWindowAttributes(display, ui.widget(), &shown);
+             EXPECT_EQ(shown.width, 1000) << "the face does not follow its new parent";
+             EXPECT_EQ(shown.height, 500);
+             ui.destroyParent();
+             ui.settle(kPicture);
+             XResizeWindow(display, other, 700, 400);
+             XSync(display, False);
+             ui.settle(kPicture);
+             XDestroyWindow(display, other);
+             XSync(display, False);
+             runTape(ui, 2);
+             ui.settle(kPicture);
+         }},
+    };
+    for (const auto& hostCase : kCases) {
+        SCOPED_TRACE(hostCase.name);
+        survives([&hostCase] {
+            auto ui = load();
+            hostCase.run(*ui);
+            ui->cleanup();
+        });
+    }
+}
+
+TEST(HostileHost, AParentThatCannotHoldTheFaceIsRefused) {
+    survives([] {
+        InterfaceSetup setup;
+        setup.parentId = 0x3fffff;  // no window of anyone's
+        EXPECT_THROW(load(setup), std::runtime_error);
+    });
+    survives([] {
+        Display* display = XOpenDisplay(nullptr);
+        XSetWindowAttributes attributes{};
+        const Window inputOnly = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 640, 320, 0, 0, InputOnly,
+                                               CopyFromParent, 0, &attributes);
+        XSync(display, False);
+        InterfaceSetup setup;
+        setup.parentId = inputOnly;  // a window, but one that shows nothing
+        EXPECT_THROW(load(setup), std::runtime_error);
+        XDestroyWindow(display, inputOnly);
+        XCloseDisplay(display);
+    });
+}
+
+TEST(HostileHost, AThirtyTwoBitParentShowsTheFace) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XVisualInfo info{};
+    const bool argb = XMatchVisualInfo(display, DefaultScreen(display), 32, TrueColor, &info) != 0;
+    XCloseDisplay(display);
+    if (!argb) GTEST_SKIP() << "the X server has no 32-bit visual";
+    survives([] {
+        const Image drawn = [] {
+            auto ui = load();
+            return ui->capture(ui->widget());
+        }();
+        InterfaceSetup setup;
+        setup.parentDepth = 32;
+        auto ui = load(setup);
+        ui->settle(kPicture);
+        EXPECT_LE(differingShare(ui->capture(ui->widget()), drawn), 0.005);
+    });
+}
+
+// Any scale factor the option allows, and any size a host gives the window,
+// down to a pixel and up to the protocol's largest.
+TEST(HostileHost, TinyScalesAndExtremeSizesKeepAWindow) {
+    for (float scale : {1e-3f, 1e-30f, 0.2f}) {
+        SCOPED_TRACE(scale);
+        survives([scale] {
+            InterfaceSetup setup;
+            setup.scaleFactor = scale;
+            auto ui = load(setup);
+            EXPECT_GE(ui->requestedWidth(), kMinimumWidth);
+            EXPECT_GE(ui->requestedHeight(), kMinimumHeight);
+            XWindowAttributes shown{};
+            XGetWindowAttributes(ui->display(), ui->widget(), &shown);
+            EXPECT_GE(shown.width, kMinimumWidth);
+            EXPECT_GE(shown.height, kMinimumHeight);
+        });
+    }
+    survives([] {
+        auto ui = load();
+        for (const auto& [width, height] : {std::pair{1, 1}, {32767, 32767}, {1, 32767}, {32767, 1}, {640, 320}}) {
+            ui->resizeParent(width, height);
+            runTape(*ui, width % 48);
+            ui->settle(kPicture);
+        }
+        const Image face = ui->capture();
+        for (std::uint32_t pixel : face.pixels) ASSERT_NE(pixel, kMagenta) << "a part of the window is not drawn";
+    });
+}
+
+TEST(HostileHost, TheLampReadsThePowerAsThePluginDoes) {
+    auto ui = load();
+    const Image on = crop(ui->capture(), static_cast<int>(kPowerRect.x), static_cast<int>(kPowerRect.y),
+                          static_cast<int>(kPowerRect.w), static_cast<int>(kPowerRect.h));
+    for (float value : {0.3f, 1e-6f, 0.0f, -0.5f}) {
+        SCOPED_TRACE(value);
+        ui->portEvent(kPowerPort, value);
+        ui->settle(kPicture);
+        const Image lamp = crop(ui->capture(), static_cast<int>(kPowerRect.x), static_cast<int>(kPowerRect.y),
+                                static_cast<int>(kPowerRect.w), static_cast<int>(kPowerRect.h));
+        if (value > 0.0f) {
+            EXPECT_EQ(differingShare(lamp, on), 0.0) << "the plug-in plays, the lamp is dark";
+        } else {
+            EXPECT_GT(differingShare(lamp, on), 0.01) << "the plug-in is off, the lamp is lit";
+        }
+    }
+}
+
+// Growing to the protocol's size and back holds no more than a large face
+// needs, and gives it back: the pictures are drawn at a capped size, the hub
+// images up to a budget, and nothing is left in shared-memory segments.
+TEST(HostileHost, MemoryStaysBoundedAtAnySizeAndIsGivenBack) {
+    survives([] {
+        auto ui = load();
+        ui->portEvent(kTapePort, 2.0f);  // the open reels: the largest hub images
+        ui->settle(kPicture);
+        const long base = residentBytes();
+        long largest = 0;
+        const std::pair<int, int> kSizes[] = {{3840, 2160}, {10000, 10000}, {1280, 640}, {7000, 3000}, {3840, 2160}};
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [width, height] : kSizes) {
+                ui->resizeParent(width, height);
+                for (int picture = 0; picture < 2 * kHubFramesPerLook; picture += 3) {
+                    runTape(*ui, picture);
+                    ui->settle(0.045);
+                }
+                largest = std::max(largest, residentBytes() - base);
+            }
+        }
+        ui->resizeParent(640, 320);
+        ui->settle(kPicture);
+        const long after = residentBytes() - base;
+        std::printf("resident beyond 640 x 320: %.1f MB at most while large, %.1f MB back at 640 x 320\n",
+                    static_cast<double>(largest) / 1048576.0, static_cast<double>(after) / 1048576.0);
+#ifndef __SANITIZE_ADDRESS__
+        // (AddressSanitizer's allocator holds freed blocks back by design: there
+        // the sizes are exercised, and the memory is not the interface's to judge.)
+        EXPECT_LE(largest, 64L << 20);
+        EXPECT_LE(after, 8L << 20);
+#endif
+    });
+}
+
+TEST(HostileHost, AParentAlreadySizedIsFilled) {
+    InterfaceSetup setup;
+    setup.parentWidth = 800;
+    setup.parentHeight = 480;
+    auto ui = load(setup);
+    EXPECT_EQ(ui->requestedWidth(), 640) << "the face still asks for its natural size";
+    const Image shown = ui->capture();
+    ASSERT_EQ(shown.width, 800);
+    for (std::uint32_t pixel : shown.pixels) ASSERT_NE(pixel, kMagenta) << "a part of the host's window is not drawn";
+    // The face fills the width, centred: the plate's metal spans it.
+    const int plateY = 40 + static_cast<int>((kPlateRect.y + kPlateRect.h / 2.0) * 1.25);
+    EXPECT_GT(shown.at(400, plateY) & 0xffu, 0x90u) << "no plate where an 800 x 400 face has it";
+}
+
+}  // namespace
+}  // namespace ferrowind::ui
