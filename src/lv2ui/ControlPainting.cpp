@@ -1,5 +1,5 @@
-// The controls: Volume and Drive knobs with their values as the plug-in writes
-// them, the tape selector with the machines' names, the power switch and lamp.
+// The controls: the Drive, Volume and Mix knobs with their values as the
+// plug-in writes them, the tape selector with the machines' names, the power switch and lamp.
 #include <cmath>
 
 #include "lv2ui/Drawing.h"
@@ -28,7 +28,7 @@ void paintKnob(cairo_t* cr, const FaceText& text, const Rect& r, const ControlFa
     paintKnobLabel(cr, text, r, facts.name);
     paintKnobDial(cr, r, facts, value);
     char shown[32];
-    formatDecibels(value, shown, sizeof shown);
+    formatControlValue(facts, value, shown, sizeof shown);
     setColour(cr, 0xf1e7cf);
     text.draw(cr, shown, r.centreX(), r.y + r.h - 2.0, kKnobValueSize, Align::Centre, true);
 }
@@ -132,6 +132,10 @@ void paintVolume(cairo_t* cr, const FaceText& text, const FaceState& face) {
 
 void paintDrive(cairo_t* cr, const FaceText& text, const FaceState& face) {
     paintKnob(cr, text, kDriveRect, kDriveFacts, face.drive);
+}
+
+void paintMix(cairo_t* cr, const FaceText& text, const FaceState& face) {
+    paintKnob(cr, text, kMixRect, kMixFacts, face.mix);
 }
 
 void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face) {

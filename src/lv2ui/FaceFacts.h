@@ -27,24 +27,38 @@ enum Port : std::uint32_t {
     kMixPort = portOf(kMix),
 };
 
-// A control the interface plays: its port and plain range, as the host exchanges it.
+// A control the interface plays: its port and plain range, as the host
+// exchanges it, and its kind, which says how the plug-in writes its value.
 struct ControlFacts {
     std::uint32_t port;
     const char* name;
     float minimum;
     float maximum;
     float defaultValue;
+    PublishedKind kind;
 };
 
 constexpr ControlFacts controlFacts(std::int32_t index) {
     const PublishedParameter& p = publishedParameter(index);
-    return {portOf(index), p.name, p.minimum, p.maximum, p.defaultValue};
+    return {portOf(index), p.name, p.minimum, p.maximum, p.defaultValue, p.kind};
+}
+
+// A control a knob plays: a continuous input, as generated control pages see it.
+constexpr bool isKnob(const PublishedParameter& p) {
+    return !p.output && p.kind != PublishedKind::Choice && p.kind != PublishedKind::Toggle;
+}
+
+constexpr int knobCount() {
+    int count = 0;
+    for (const PublishedParameter& p : kPublishedParameters) count += isKnob(p) ? 1 : 0;
+    return count;
 }
 
 inline constexpr ControlFacts kVolumeFacts = controlFacts(kVolume);
 inline constexpr ControlFacts kDriveFacts = controlFacts(kDrive);
 inline constexpr ControlFacts kTapeFacts = controlFacts(kTape);
 inline constexpr ControlFacts kPowerFacts = controlFacts(kPower);
+inline constexpr ControlFacts kMixFacts = controlFacts(kMix);
 
 inline constexpr int kMachineCount = static_cast<int>(kTapeNames.size());
 inline constexpr const char* const* kMachineNames = kTapeNames.data();

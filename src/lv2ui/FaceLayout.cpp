@@ -13,6 +13,7 @@ Rect partRect(FacePart part) {
         case kMetersPart: return kMetersRect;
         case kVolumePart: return kVolumeRect;
         case kDrivePart: return kDriveRect;
+        case kMixPart: return kMixRect;
         case kSelectorPart: return kSelectorRect;
         case kPowerPart: return kPowerRect;
         default: return kFaceRect;

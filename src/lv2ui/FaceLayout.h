@@ -23,12 +23,27 @@ inline constexpr Rect kCounterRect{16.0, 252.0, 150.0, 56.0};
 inline constexpr Rect kPowerRect{196.0, 252.0, 150.0, 56.0};
 inline constexpr Rect kMetersRect{362.0, 56.0, 262.0, 94.0};
 inline constexpr Rect kSelectorRect{362.0, 156.0, 262.0, 66.0};
-inline constexpr Rect kDriveRect{362.0, 226.0, 128.0, 82.0};
-inline constexpr Rect kVolumeRect{496.0, 226.0, 128.0, 82.0};
+// The knobs share the row under the selector evenly, a gap apart. Three of
+// them (a dial 64 px across and a value like "-24.0 dB") still fit side by
+// side at the face's natural size; the web face's pedal divides the same row.
+inline constexpr Rect kKnobRowRect{362.0, 226.0, 262.0, 82.0};
+inline constexpr double kKnobGap = 6.0;
 
-// The knobs, left to right, each with the control it plays, where it sits, the
-// part that shows it and its value in the face's state: another knob is another
-// row here (with its part, its rectangle and its painter).
+// The k-th of n places in the knob row, from the left.
+constexpr Rect knobSlot(int k, int n) {
+    const double width = (kKnobRowRect.w + kKnobGap) / n - kKnobGap;
+    return {kKnobRowRect.x + k * (width + kKnobGap), kKnobRowRect.y, width, kKnobRowRect.h};
+}
+
+inline constexpr int kKnobCount = 3;
+inline constexpr Rect kDriveRect = knobSlot(0, kKnobCount);
+inline constexpr Rect kVolumeRect = knobSlot(1, kKnobCount);
+inline constexpr Rect kMixRect = knobSlot(2, kKnobCount);
+
+// The knobs, left to right in the order generated control pages show them,
+// each with the control it plays, where it sits, the part that shows it and
+// its value in the face's state: another knob is another row here (with its
+// part, its rectangle and its painter).
 struct KnobPlace {
     const ControlFacts* facts;
     Rect area;
@@ -38,7 +53,10 @@ struct KnobPlace {
 inline constexpr KnobPlace kKnobPlaces[] = {
     {&kDriveFacts, kDriveRect, kDrivePart, &FaceState::drive},
     {&kVolumeFacts, kVolumeRect, kVolumePart, &FaceState::volume},
+    {&kMixFacts, kMixRect, kMixPart, &FaceState::mix},
 };
+static_assert(sizeof kKnobPlaces / sizeof kKnobPlaces[0] == kKnobCount && kKnobCount == knobCount(),
+              "a knob for each continuous input the plug-in publishes");
 
 // The area a part owns; a partial redraw paints exactly this.
 Rect partRect(FacePart part);

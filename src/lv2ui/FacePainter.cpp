@@ -21,6 +21,7 @@ const PartPainter kPainters[] = {
     {kMetersPart, paintMeters},
     {kVolumePart, paintVolume},
     {kDrivePart, paintDrive},
+    {kMixPart, paintMix},
     {kSelectorPart, paintSelector},
     {kPowerPart, paintPower},
 };

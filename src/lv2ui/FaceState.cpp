@@ -26,6 +26,8 @@ unsigned FaceState::apply(std::uint32_t port, float value) {
             return store(volume, clampTo(value, kVolumeFacts.minimum, kVolumeFacts.maximum), kVolumePart);
         case kDrivePort:
             return store(drive, clampTo(value, kDriveFacts.minimum, kDriveFacts.maximum), kDrivePart);
+        case kMixPort:
+            return store(mix, clampTo(value, kMixFacts.minimum, kMixFacts.maximum), kMixPart);
         case kTapePort:
             // Another machine is another deck: every part is drawn anew.
             return store(machine, wholeNumber(value, kMachineCount - 1), kAllParts);
@@ -51,6 +53,7 @@ float FaceState::portValue(std::uint32_t port) const {
     switch (port) {
         case kVolumePort: return volume;
         case kDrivePort: return drive;
+        case kMixPort: return mix;
         case kTapePort: return static_cast<float>(machine);
         case kPowerPort: return power ? 1.0f : 0.0f;
         case kLevelLeftPort:
@@ -70,8 +73,12 @@ double hubAngleDegrees(int frame) {
     return look.symmetryDegrees * step / kHubFramesPerLook;
 }
 
-void formatDecibels(float value, char* text, int size) {
-    printDecibels(text, static_cast<std::size_t>(size), value);
+void formatControlValue(const ControlFacts& facts, float value, char* text, int size) {
+    if (facts.kind == PublishedKind::Percent) {
+        printPercent(text, static_cast<std::size_t>(size), value);
+    } else {
+        printDecibels(text, static_cast<std::size_t>(size), value);
+    }
 }
 
 }  // namespace ferrowind::ui

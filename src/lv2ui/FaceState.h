@@ -1,4 +1,4 @@
-// The face as the interface last heard it from the host: the four controls and
+// The face as the interface last heard it from the host: the five controls and
 // the decoded output ports, and which parts of the picture a new value changes.
 #pragma once
 
@@ -18,14 +18,17 @@ enum FacePart : unsigned {
     kDrivePart = 1u << 5,
     kSelectorPart = 1u << 6,
     kPowerPart = 1u << 7,
+    kMixPart = 1u << 8,
     // The panel behind and around every part: only a full redraw paints it.
-    kPanelPart = 1u << 8,
-    kAllParts = (1u << 9) - 1u,
+    kPanelPart = 1u << 9,
+    kAllParts = (1u << 10) - 1u,
+    kKnobParts = kDrivePart | kVolumePart | kMixPart,
 };
 
 struct FaceState {
     float volume = kVolumeFacts.defaultValue;  // dB
     float drive = kDriveFacts.defaultValue;    // dB
+    float mix = kMixFacts.defaultValue;        // %
     int machine = static_cast<int>(kTapeFacts.defaultValue);
     bool power = lv2::togglePortIsOn(kPowerFacts.defaultValue);
     float level[2] = {kMeterBottom, kMeterBottom};  // dB
@@ -45,7 +48,7 @@ struct FaceState {
 // A hub's drawn rotation in degrees for an encoded frame.
 double hubAngleDegrees(int frame);
 
-// The plug-in's own text of a level control's value: "+6.0 dB".
-void formatDecibels(float value, char* text, int size);
+// The plug-in's own text of a knob's value: "+6.0 dB", "100 %".
+void formatControlValue(const ControlFacts& facts, float value, char* text, int size);
 
 }  // namespace ferrowind::ui

@@ -21,6 +21,7 @@ void paintCounter(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintMeters(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintVolume(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintDrive(cairo_t* cr, const FaceText& text, const FaceState& face);
+void paintMix(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face);
 

@@ -26,7 +26,7 @@ public:
     // Logical pixels of vertical travel that sweep a knob over its whole range.
     static constexpr double kDragTravel = 200.0;
     static constexpr double kFineFactor = 10.0;
-    static constexpr double kWheelStep = 1.0;      // dB, or a tenth with Shift
+    static constexpr double kWheelStep = 1.0;      // in the knob's unit (dB, %), a tenth with Shift
     static constexpr std::int64_t kDoubleClickMs = 400;
 
     Playing(FaceState& state, ControlSink& sink) : face(state), out(sink) {}

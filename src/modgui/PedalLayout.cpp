@@ -22,26 +22,18 @@ Box squareBox(const ui::Rect& r) {
 
 std::vector<Knob> pedalKnobs() {
     std::vector<std::int32_t> indices;
-    for (std::int32_t i = 0; i < kParameterCount; ++i) {
-        const PublishedParameter& p = publishedParameter(i);
-        if (!p.output && p.kind != PublishedKind::Choice && p.kind != PublishedKind::Toggle) indices.push_back(i);
-    }
+    for (std::int32_t i = 0; i < kParameterCount; ++i)
+        if (ui::isKnob(publishedParameter(i))) indices.push_back(i);
     std::stable_sort(indices.begin(), indices.end(), [](std::int32_t a, std::int32_t b) {
         const ControlPlacement pa = controlPlacement(publishedParameter(a));
         const ControlPlacement pb = controlPlacement(publishedParameter(b));
         if (pa.group != pb.group) return pa.group < pb.group;
         return pa.displayPriority > pb.displayPriority;
     });
-    // The face's two knob places, shared out evenly when there are more knobs.
-    const double gap = ui::kVolumeRect.x - (ui::kDriveRect.x + ui::kDriveRect.w);
-    const double span = ui::kVolumeRect.x + ui::kVolumeRect.w - ui::kDriveRect.x;
-    const double n = static_cast<double>(indices.size());
-    const double width = (span + gap) / n - gap;
+    // The face's knob row, shared out as the face shares it.
     std::vector<Knob> knobs;
-    for (std::size_t k = 0; k < indices.size(); ++k) {
-        const double x = ui::kDriveRect.x + static_cast<double>(k) * (width + gap);
-        knobs.push_back({indices[k], {x, ui::kDriveRect.y, width, ui::kDriveRect.h}});
-    }
+    const int n = static_cast<int>(indices.size());
+    for (int k = 0; k < n; ++k) knobs.push_back({indices[static_cast<std::size_t>(k)], ui::knobSlot(k, n)});
     return knobs;
 }
 

@@ -110,7 +110,7 @@ private:
 
 void drawPanel(Drawer& drawer, const std::string& dir) {
     Picture panel(kPedalWidth, kPedalHeight);
-    drawer.parts(panel, FaceState{}, ui::kAllParts & ~(ui::kVolumePart | ui::kDrivePart));
+    drawer.parts(panel, FaceState{}, ui::kAllParts & ~ui::kKnobParts);
     drawer.knobLabels(panel);
     panel.write(dir, kPanelPicture);
 

@@ -24,6 +24,7 @@ TEST(FaceState, PortValuesMarkOnlyThePartsTheyChange) {
         {kCounterTensPort, 2.0f, kCounterPart},
         {kDrivePort, 6.0f, kDrivePart},
         {kVolumePort, -3.0f, kVolumePart},
+        {kMixPort, 40.0f, kMixPart},
         {kPowerPort, 0.0f, kPowerPart | kMetersPart},
         {kTapePort, 2.0f, kAllParts},
         {kTapePort, std::nanf(""), 0u},
@@ -35,6 +36,8 @@ TEST(FaceState, PortValuesMarkOnlyThePartsTheyChange) {
         SCOPED_TRACE("port " + std::to_string(c.port) + " value " + std::to_string(c.value));
         EXPECT_EQ(face.apply(c.port, c.value), c.parts);
     }
+    EXPECT_EQ(face.mix, 40.0f);
+    EXPECT_EQ(face.portValue(kMixPort), 40.0f);
     EXPECT_EQ(face.hubFrame[1], 36);
     EXPECT_EQ(face.digit[1], 2);
     EXPECT_FALSE(face.power);
@@ -45,12 +48,14 @@ TEST(FaceState, ValuesOutsideAPortsRangeAreClamped) {
     FaceState face;
     face.apply(kDrivePort, 99.0f);
     face.apply(kVolumePort, -99.0f);
+    face.apply(kMixPort, 150.0f);
     face.apply(kTapePort, 7.0f);
     face.apply(kLevelRightPort, 40.0f);
     face.apply(kHubLeftPort, -5.0f);
     face.apply(kCounterHundredsPort, 12.0f);
     EXPECT_EQ(face.drive, kDriveFacts.maximum);
     EXPECT_EQ(face.volume, kVolumeFacts.minimum);
+    EXPECT_EQ(face.mix, kMixFacts.maximum);
     EXPECT_EQ(face.machine, kMachineCount - 1);
     EXPECT_EQ(face.level[1], kMeterTop);
     EXPECT_EQ(face.hubFrame[0], 0);
@@ -68,11 +73,22 @@ TEST(FaceState, HubFramesTurnEachHubOverItsSymmetry) {
 }
 
 TEST(FaceState, KnobValuesReadAsThePluginWritesThem) {
-    char text[32];
-    formatDecibels(6.0f, text, sizeof text);
-    EXPECT_STREQ(text, "+6.0 dB");
-    formatDecibels(-12.0f, text, sizeof text);
-    EXPECT_STREQ(text, "-12.0 dB");
+    struct Case {
+        const ControlFacts& facts;
+        float value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kDriveFacts, 6.0f, "+6.0 dB"},
+        {kVolumeFacts, -12.0f, "-12.0 dB"},
+        {kMixFacts, 100.0f, "100 %"},
+        {kMixFacts, 49.6f, "50 %"},
+    };
+    for (const Case& c : cases) {
+        char text[32];
+        formatControlValue(c.facts, c.value, text, sizeof text);
+        EXPECT_STREQ(text, c.shown) << c.facts.name;
+    }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ const State kStates[] = {
       {kCounterTensPort, 2.0f}, {kCounterHundredsPort, 1.0f}, {kDrivePort, 6.0f}}},
     {"reel",
      {{kTapePort, 2.0f}, {kLevelLeftPort, 12.0f}, {kLevelRightPort, -6.5f}, {kHubLeftPort, 24.0f}, {kHubRightPort, 36.0f},
-      {kVolumePort, -10.0f}}},
+      {kVolumePort, -10.0f}, {kMixPort, 35.0f}}},
     {"power-off", {{kPowerPort, 0.0f}, {kLevelLeftPort, 0.0f}, {kLevelRightPort, 0.0f}}},
 };
 
@@ -160,6 +160,12 @@ TEST(Interface, PointerGesturesWriteTheControls) {
     writes = settleWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_FLOAT_EQ(writes[0].value, 0.1f);
+    // The wheel down on Mix takes a percent off its port.
+    ui->click(static_cast<int>(kMixRect.centreX()), driveY, 5);
+    writes = settleWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].port, kMixPort);
+    EXPECT_FLOAT_EQ(writes[0].value, kMixFacts.defaultValue - 1.0f);
 }
 
 TEST(Interface, WithoutAParentTheHostShowsAndHidesItsWindow) {

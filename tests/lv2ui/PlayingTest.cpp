@@ -61,6 +61,26 @@ TEST_F(PlayingTest, WheelStepsAndDoubleClickReturnsToTheDefault) {
     EXPECT_EQ(host.writes[2].value, kVolumeFacts.defaultValue);
 }
 
+TEST_F(PlayingTest, TheMixKnobPlaysItsOwnPortInPercent) {
+    const double x = kMixRect.centreX(), y = kMixRect.y + 40.0;
+    playing.press(x, y, Button::Primary, false, 0);
+    playing.motion(x, y + 20.0, false);  // a tenth of the travel down: a tenth of 100 %
+    playing.release();
+    playing.press(x, y, Button::WheelDown, false, 1000);
+    ASSERT_EQ(host.writes.size(), 2u);
+    EXPECT_EQ(host.writes[0].port, kMixPort);
+    EXPECT_NEAR(host.writes[0].value, 90.0f, 1e-4f);
+    EXPECT_EQ(host.writes[1].port, kMixPort);
+    EXPECT_NEAR(host.writes[1].value, 89.0f, 1e-4f);
+    EXPECT_EQ(face.mix, host.writes[1].value);
+    playing.press(x, y, Button::Primary, false, 2000);
+    playing.release();
+    playing.press(x, y, Button::Primary, false, 2100);  // a double-click: back to 100 %
+    ASSERT_EQ(host.writes.size(), 3u);
+    EXPECT_EQ(host.writes[2].port, kMixPort);
+    EXPECT_EQ(host.writes[2].value, kMixFacts.defaultValue);
+}
+
 TEST_F(PlayingTest, SelectorTakesANameOrTheWheelAndTheSwitchToggles) {
     const Rect reel = selectorRow(2);
     playing.press(reel.x + 60.0, reel.centreY(), Button::Primary, false, 0);

@@ -13,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "lv2/PortLayout.h"
 #include "lv2host/InterfaceHost.h"
 #include "lv2host/Lv2Host.h"
 
 namespace {
 
-constexpr const char* kPluginUri = "urn:quenmoor:ferrowind";
-constexpr std::uint32_t kFirstControl = 4, kControlCount = 11, kLatencyPort = 15, kTimePort = 16;
+using ferrowind::kParameterCount;
+using ferrowind::lv2::kPluginUri;
+using ferrowind::lv2::parameterPort;
+
 constexpr double kRate = 48000.0;
 constexpr std::uint32_t kBlock = 512;
 
@@ -43,7 +46,11 @@ int main(int argc, char** argv) {
     }
     try {
         const std::string bundle = argv[1];
-        float controls[kControlCount] = {0.0f, 3.0f, argc > 3 ? std::strtof(argv[3], nullptr) : 2.0f, 1.0f};
+        // Every parameter at its default but a little drive, on the machine asked for.
+        float controls[kParameterCount];
+        for (std::int32_t i = 0; i < kParameterCount; ++i) controls[i] = ferrowind::publishedParameter(i).defaultValue;
+        controls[ferrowind::kDrive] = 3.0f;
+        controls[ferrowind::kTape] = argc > 3 ? std::strtof(argv[3], nullptr) : 2.0f;
         const float scale = argc > 4 ? std::strtof(argv[4], nullptr) : 1.0f;
         float latency = 0.0f;
 
@@ -56,9 +63,9 @@ int main(int argc, char** argv) {
         plugin.connect(1, inR.data());
         plugin.connect(2, outL.data());
         plugin.connect(3, outR.data());
-        for (std::uint32_t i = 0; i < kControlCount; ++i) plugin.connect(kFirstControl + i, &controls[i]);
-        plugin.connect(kLatencyPort, &latency);
-        plugin.connect(kTimePort, nullptr);
+        for (std::int32_t i = 0; i < kParameterCount; ++i) plugin.connect(parameterPort(i), &controls[i]);
+        plugin.connect(ferrowind::lv2::kLatencyPort, &latency);
+        plugin.connect(ferrowind::lv2::kTimePort, nullptr);
         plugin.activate();
         double phase = 0.0;
         for (int block = 0; block < static_cast<int>(6.3 * kRate / kBlock); ++block) {
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
         shown.parentWidth = static_cast<int>(std::lround(640.0f * scale));
         shown.parentHeight = static_cast<int>(std::lround(320.0f * scale));
         lv2host::Interface face(bundle + "/ferrowind_ui.so", kPluginUri, "urn:quenmoor:ferrowind#ui", shown);
-        for (std::uint32_t i = 0; i < kControlCount; ++i) face.portEvent(kFirstControl + i, controls[i]);
+        for (std::int32_t i = 0; i < kParameterCount; ++i) face.portEvent(parameterPort(i), controls[i]);
         face.settle(0.1);
         if (!face.capture().savePng(argv[2])) throw std::runtime_error(std::string("cannot write ") + argv[2]);
         return 0;
