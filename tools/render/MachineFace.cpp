@@ -55,24 +55,25 @@ int normalisedToStep(float value, int lastStep) {
 
 }  // namespace
 
-std::string drawFace(const FaceReading& reading, Glyphs glyphs) {
+std::vector<std::string> drawFace(const FaceReading& reading, Glyphs glyphs) {
     char counter[8];
     std::snprintf(counter, sizeof counter, "%03d", std::clamp(reading.counter, 0, 999));
-    std::string face = std::string("[") + counter + "] " + hubGlyph(reading.hubFrame[0], glyphs) + ' ' +
-                       hubGlyph(reading.hubFrame[1], glyphs) + "  " + meter('L', reading.levelDb[0], glyphs) + "  " +
-                       meter('R', reading.levelDb[1], glyphs);
+    std::vector<std::string> parts{std::string("[") + counter + "] " + hubGlyph(reading.hubFrame[0], glyphs) + ' ' +
+                                   hubGlyph(reading.hubFrame[1], glyphs) + "  " +
+                                   meter('L', reading.levelDb[0], glyphs) + "  " +
+                                   meter('R', reading.levelDb[1], glyphs)};
     // At 100 % the machine is heard alone, as it always was, and the line says nothing more.
     if (reading.mixPercent && *reading.mixPercent < 100.0f) {
         char mix[24];
         ferrowind::printPercent(mix, sizeof mix, *reading.mixPercent);
-        face += std::string("  mix ") + mix;
+        parts.push_back(std::string("mix ") + mix);
     }
-    return face;
+    return parts;
 }
 
 std::string meterLegend() {
     char text[48];
-    std::snprintf(text, sizeof text, "meters: 0 dB = %g dBFS", -static_cast<double>(ferrowind::kMeterReadingAtFullScale));
+    std::snprintf(text, sizeof text, "meters (L, R): 0 dB = %g dBFS", -static_cast<double>(ferrowind::kMeterReadingAtFullScale));
     return text;
 }
 

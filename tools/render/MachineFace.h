@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct FaceReading {
     std::array<float, 2> levelDb{{ferrowind::kMeterBottom, ferrowind::kMeterBottom}};
@@ -24,12 +25,13 @@ struct FaceReading {
 
 enum class Glyphs { ascii, unicode };
 
-// "[042] ◐ ◓  L -12.3 ▮▮▮▮▯▯▯▯  R  -9.8 ▮▮▮▮▮▯▯▯", and "  mix 50 %" after it
-// while the mix is below 100 %.
-std::string drawFace(const FaceReading& reading, Glyphs glyphs);
+// The face as the parts of a line, the first the one to keep when the line is
+// short of room: "[042] ◐ ◓  L -12.3 ▮▮▮▮▯▯▯▯  R  -9.8 ▮▮▮▮▮▯▯▯", then
+// "mix 50 %" while the mix is below 100 %.
+std::vector<std::string> drawFace(const FaceReading& reading, Glyphs glyphs);
 
 // What the meters' numbers are: dB on a tape machine's scale, whose 0 sits
-// below full scale by the machine's headroom ("meters: 0 dB = -15 dBFS").
+// below full scale by the machine's headroom ("meters (L, R): 0 dB = -15 dBFS").
 std::string meterLegend();
 
 // Where a plug-in keeps the display parameters; only plug-ins with all seven have a face.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -16,10 +17,25 @@ std::size_t terminalColumns(std::FILE* terminal) {
     return size.ws_col;
 }
 
+bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
 // Columns taken by UTF-8 text whose characters are all one column wide.
 std::size_t displayWidth(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), startsCharacter));
+}
+
+// A line as wide as the terminal would wrap, and the display could no longer
+// find its own lines to redraw or clear. Cut between characters, not bytes:
+// the face's glyphs take three bytes for one column.
+std::string fitted(std::string text, std::size_t columns) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (startsCharacter(text[at]) && ++characters == columns) {
+            text.resize(at);
+            break;
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -35,12 +51,18 @@ std::string formatClock(double seconds) {
     return text;
 }
 
-ProgressLine::ProgressLine(std::FILE* terminal, std::int64_t totalFrames, int sampleRate)
-    : terminal_(terminal), totalFrames_(totalFrames), sampleRate_(sampleRate), start_(Clock::now()) {}
+ProgressLine::ProgressLine(std::FILE* terminal, std::int64_t totalFrames, int sampleRate, std::string heading)
+    : terminal_(terminal),
+      totalFrames_(totalFrames),
+      sampleRate_(sampleRate),
+      heading_(std::move(heading)),
+      start_(Clock::now()) {}
 
 void ProgressLine::update(std::int64_t framesDone, const std::function<std::vector<std::string>()>& extras) {
     const auto now = Clock::now();
     if (drawn_ && now - lastDrawn_ < kRedrawInterval) return;
+    const std::size_t columns = terminalColumns(terminal_);
+    if (!drawn_ && !heading_.empty()) std::fprintf(terminal_, "%s\n", fitted(heading_, columns).c_str());
     drawn_ = true;
     lastDrawn_ = now;
 
@@ -55,20 +77,19 @@ void ProgressLine::update(std::int64_t framesDone, const std::function<std::vect
                   formatClock(elapsed).c_str(), left.c_str(), speed);
     // A part is left out rather than cut when the terminal is too narrow for it.
     std::string line = head;
-    const std::size_t columns = terminalColumns(terminal_);
     for (const std::string& part : extras()) {
         const std::string spaced = line.back() == ' ' ? part : "  " + part;
         if (part.empty() || displayWidth(line) + displayWidth(spaced) >= columns) break;
         line += spaced;
     }
-    if (line.size() >= columns) line.resize(columns - 1);
     // \r returns to the line's start, ESC[K erases what a longer line left behind.
-    std::fprintf(terminal_, "\r%s\x1b[K", line.c_str());
+    std::fprintf(terminal_, "\r%s\x1b[K", fitted(line, columns).c_str());
     std::fflush(terminal_);
 }
 
 void ProgressLine::finish() {
     if (!drawn_) return;
-    std::fprintf(terminal_, "\r\x1b[K");
+    // ESC[A goes up to the heading, which the summary that may follow replaces.
+    std::fprintf(terminal_, heading_.empty() ? "\r\x1b[K" : "\r\x1b[K\x1b[A\x1b[K");
     std::fflush(terminal_);
 }

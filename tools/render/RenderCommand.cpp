@@ -169,14 +169,14 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     std::optional<ProgressLine> progress;
     std::optional<MachineFace> face;
     if (terminal.showProgress) {
-        progress.emplace(stderr, source->frames(), source->sampleRate());
         face = MachineFace::find(controls);
+        progress.emplace(stderr, source->frames(), source->sampleRate(), face ? meterLegend() : std::string());
     }
     const BlockObserver onBlock = [&](std::int64_t done) {
         if (!progress) return;
         progress->update(done, [&] {
             if (!face) return std::vector<std::string>();
-            return std::vector<std::string>{drawFace(face->read(*effect), terminal.glyphs), meterLegend()};
+            return drawFace(face->read(*effect), terminal.glyphs);
         });
     };
 

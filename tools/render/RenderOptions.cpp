@@ -201,6 +201,18 @@ message says so; the settings can then be saved alone with --save-preset.
 Exit codes: 0 done, 1 processing failed or interrupted, 2 bad command line or
 parameter value, 3 unreadable or incomplete input or preset, 4 plug-in problem,
 5 output or preset not written.
+
+Examples:
+  ferrowind-render --demo --set tape=reel demo-reel.wav
+                            the built-in demo through the Reel-to-Reel machine
+  ferrowind-render --set drive=+12 --set mix=40 drums.wav drums-tape.wav
+                            parallel tape: the drums driven 12 dB into the tape,
+                            40 % of it blended with 60 % of the dry drums, which
+                            keep their attack; the dry path is aligned with the
+                            tape to the sample, so the blend does not
+                            comb-filter
+  ferrowind-render --list --set power=off
+                            every parameter, its value and its range or choices
 )";
 }
 

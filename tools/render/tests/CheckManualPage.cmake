@@ -1,7 +1,7 @@
 # The manual page of ferrowind-render as the package builds it: help2man with
 # the examples and the settings read from the plug-in of this build. It must
 # name the three machines, give each setting's range, leave out the displays,
-# and carry the examples.
+# and carry the examples, both those of --help and those of manual.h2m.
 #
 #   cmake -DPROGRAM=<ferrowind-render> -DHELP2MAN=<help2man> -DEXAMPLES=<manual.h2m> -DOUT=<scratch dir> -P this file
 foreach(var PROGRAM HELP2MAN EXAMPLES OUT)
@@ -27,8 +27,11 @@ set(wanted
   "Consumer Cassette Deck, Reference Japanese Tape Deck, Reel\\-to\\-Reel"
   "from \\-12.0 dB to +18.0 dB"
   "from \\-24.0 dB to +12.0 dB"
+  "Mix: from 0 % to 100 %"
   "one of: Off, On"
-  "tape=reel")
+  "tape=reel"
+  "\\-\\-set mix=40"
+  "warm.fxp")
 foreach(text IN LISTS wanted)
   string(FIND "${page}" "${text}" at)
   if(at EQUAL -1)

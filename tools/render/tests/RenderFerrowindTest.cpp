@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -254,6 +256,40 @@ TEST_F(RenderFerrowind, TheDemoRendersWithNothingButAnOutputName) {
     for (float sample : demo.samples) peak = std::max(peak, std::fabs(sample));
     EXPECT_GT(peak, 0.1f);
     EXPECT_LT(peak, 1.0f);
+}
+
+TEST_F(RenderFerrowind, OnAnEightyColumnTerminalTheMetersAreLabelledAndTheFaceWhole) {
+    const std::string legend = "meters (L, R): 0 dB = -15 dBFS";
+    for (const char* mix : {"mix=100", "mix=40"}) {
+        SCOPED_TRACE(mix);
+        const ToolRun result =
+            runOnTerminal({"--plugin", FERROWIND_PLUGIN, "--demo", "--set", mix, path("demo.wav")}, 80);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        // The legend has the first line; the progress redraws the one below it.
+        EXPECT_EQ(result.err.rfind(legend + "\r\n", 0), 0u) << result.err;
+        std::istringstream redraws(result.err.substr(legend.size() + 2));
+        int progressLines = 0;
+        for (std::string line; std::getline(redraws, line, '\r');) {
+            if (line.find(" left ") == std::string::npos) continue;
+            ++progressLines;
+            // Nothing wraps (a wrapped line could not be redrawn in place), and
+            // the meters are there to the last cell.
+            const std::string ending = "\x1b[K";
+            ASSERT_GE(line.size(), ending.size());
+            EXPECT_EQ(line.substr(line.size() - ending.size()), ending) << line;
+            line.resize(line.size() - ending.size());
+            const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LT(columns, 80) << line;
+            EXPECT_NE(line.find("  R "), std::string::npos) << line;
+            EXPECT_TRUE(line.size() > 3 && (line.substr(line.size() - 3) == "\u25AE" ||
+                                            line.substr(line.size() - 3) == "\u25AF"))
+                << line;
+        }
+        EXPECT_GE(progressLines, 1) << result.err;
+        // The legend goes with the progress, and the summary takes its place.
+        EXPECT_NE(result.err.find("\r\x1b[K\x1b[A\x1b[K" + path("demo.wav") + ": "), std::string::npos)
+            << result.err;
+    }
 }
 
 }  // namespace

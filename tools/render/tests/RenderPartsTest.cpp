@@ -164,36 +164,69 @@ TEST(DrawFace, ShowsCounterReelsAndMeters) {
     reading.counter = 42;
     reading.hubFrame = {6, 30};  // a quarter turn of a cassette hub, a quarter turn of a reel hub
     reading.levelDb = {-40.0f, 12.0f};
-    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] / x  L  -INF ........  R +12.0 ########");
+    using Parts = std::vector<std::string>;
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), Parts{"[042] / x  L  -INF ........  R +12.0 ########"});
     reading.levelDb = {-14.0f, -39.9f};
     reading.hubFrame = {0, 47};
-    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
+    const Parts face{"[042] | x  L -14.0 ####....  R -39.9 ........"};
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), face);
     // The mix is shown while the dry input is in the output, not at 100 %.
     reading.mixPercent = 100.0f;
-    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........");
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), face);
     reading.mixPercent = 35.0f;
-    EXPECT_EQ(drawFace(reading, Glyphs::ascii), "[042] | x  L -14.0 ####....  R -39.9 ........  mix 35 %");
+    EXPECT_EQ(drawFace(reading, Glyphs::ascii), (Parts{face[0], "mix 35 %"}));
 }
 
-// Away from a terminal the line is 80 columns wide.
-TEST(ProgressLine, AddsTheFaceAndItsLegendEachOnlyWhole) {
-    EXPECT_EQ(meterLegend(), "meters: 0 dB = -15 dBFS");
-    const auto drawn = [](const std::vector<std::string>& extras) {
-        std::FILE* file = std::tmpfile();
-        ProgressLine line(file, 44100, 44100);
-        line.update(22050, [&] { return extras; });
-        std::string text(200, '\0');
-        std::rewind(file);
-        text.resize(std::fread(text.data(), 1, text.size(), file));
-        std::fclose(file);
-        return text;
+// What a progress display writes, away from a terminal, where it takes the
+// standard 80 columns: one update with these extras, then finish if asked.
+// Drawn at the start, the progress ("  0%  0:00, ? left    0.0x  ") is as
+// wide every time: four columns narrower than a render's later on.
+std::string progressText(const std::string& heading, const std::vector<std::string>& extras, bool finish = false) {
+    std::FILE* file = std::tmpfile();
+    ProgressLine line(file, 44100, 44100, heading);
+    line.update(0, [&] { return extras; });
+    if (finish) line.finish();
+    std::string text(1000, '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+TEST(ProgressLine, LabelsTheMetersAtEightyColumns) {
+    EXPECT_EQ(meterLegend(), "meters (L, R): 0 dB = -15 dBFS");
+    FaceReading reading;
+    reading.levelDb = {-12.3f, 2.6f};
+    reading.mixPercent = 40.0f;
+    const std::vector<std::string> parts = drawFace(reading, Glyphs::unicode);
+    const std::string& face = parts.at(0);
+    // The legend has a line of its own above the progress, which keeps the
+    // face whole; the mix gives way to it.
+    const std::string shown = progressText(meterLegend(), parts);
+    EXPECT_EQ(shown.rfind(meterLegend() + "\n\r", 0), 0u) << shown;
+    EXPECT_NE(shown.find(face + "\x1b[K"), std::string::npos) << shown;
+    // Finishing clears both lines, so that the summary takes the legend's place;
+    // without a face nothing needs a legend, and the line stands alone.
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
-    const std::string face(40, 'F'), wide(60, 'W');
-    EXPECT_NE(drawn({"[042]", meterLegend()}).find("[042]  " + meterLegend() + "\x1b[K"), std::string::npos);
-    const std::string narrow = drawn({face, meterLegend()});
+    EXPECT_TRUE(endsWith(progressText(meterLegend(), {face}, true), "\x1b[K\r\x1b[K\x1b[A\x1b[K"));
+    const std::string alone = progressText("", {}, true);
+    EXPECT_EQ(alone.find_first_of("\n\x1b"), alone.find("\x1b[K\r\x1b[K")) << alone;
+    EXPECT_TRUE(endsWith(alone, "\x1b[K\r\x1b[K")) << alone;
+    // A heading wider than the terminal is cut between characters, not bytes.
+    std::string accented;
+    for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
+    EXPECT_EQ(progressText(accented, {}).rfind(accented.substr(0, 2 * 79) + "\n\r", 0), 0u);
+}
+
+TEST(ProgressLine, AddsEachPartOnlyWhole) {
+    EXPECT_NE(progressText("", {"[042]", "mix"}).find("[042]  mix\x1b[K"), std::string::npos);
+    const std::string face(46, 'F'), wide(60, 'W');
+    const std::string narrow = progressText("", {face, "[042]"});
     EXPECT_NE(narrow.find(face + "\x1b[K"), std::string::npos) << narrow;
     // A part that does not fit ends the line there: what follows it would read as its own.
-    const std::string tooWide = drawn({wide, "[042]"});
+    const std::string tooWide = progressText("", {wide, "[042]"});
     EXPECT_EQ(tooWide.find('W'), std::string::npos) << tooWide;
     EXPECT_EQ(tooWide.find("[042]"), std::string::npos) << tooWide;
 }

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -48,7 +51,7 @@ void RenderToolFixture::TearDown() {
 ToolRun RenderToolFixture::run(const std::vector<std::string>& arguments) const { return finish(start(arguments)); }
 
 int RenderToolFixture::start(const std::vector<std::string>& arguments, int in, int out,
-                             const std::vector<int>& extra, const std::vector<int>& closed) const {
+                             const std::vector<int>& extra, const std::vector<int>& closed, int err) const {
     std::vector<std::string> command = emulatorPrefix();
     command.push_back(RENDER_TOOL);
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -72,7 +75,12 @@ int RenderToolFixture::start(const std::vector<std::string>& arguments, int in, 
     // dup2 onto itself clears close-on-exec.
     for (const int fd : extra) posix_spawn_file_actions_adddup2(&actions, fd, fd);
     for (const int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, err, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, (folder + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -90,6 +98,41 @@ ToolRun RenderToolFixture::finish(int processId) const {
     result.err = fileText(folder + ".stderr");
     unlink((folder + ".stdout").c_str());
     unlink((folder + ".stderr").c_str());
+    return result;
+}
+
+ToolRun RenderToolFixture::runOnTerminal(const std::vector<std::string>& arguments, int columns) const {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        if (terminal >= 0) close(terminal);
+        return {};
+    }
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(terminal, TIOCSWINSZ, &size);
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // The locale reaches the tool through the environment it inherits at the spawn.
+    const char* const oldLocale = std::getenv("LC_ALL");
+    const std::string restored = oldLocale ? oldLocale : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const int tool = side >= 0 ? start(arguments, -1, -1, {}, {}, side) : -1;
+    if (oldLocale) {
+        setenv("LC_ALL", restored.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    if (side >= 0) close(side);
+    // Once the tool has gone, so has the terminal's last user, and reading ends (EIO).
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+        if (n > 0) received.append(buffer, std::size_t(n));
+    }
+    close(terminal);
+    ToolRun result = finish(tool);
+    result.err = received;
     return result;
 }
 

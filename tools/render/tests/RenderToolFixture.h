@@ -35,12 +35,17 @@ protected:
     // Runs the tool with these arguments (paths not made absolute), stdin closed.
     ToolRun run(const std::vector<std::string>& arguments) const;
     // The same in two steps, for a test that acts while the tool runs. The
-    // tool's stdin and stdout may be given descriptors instead (pipes, say);
-    // extra descriptors stay open in it as their own numbers, and `closed` ones
-    // are closed in it, whatever the test process holds.
+    // tool's stdin, stdout and stderr may be given descriptors instead (pipes,
+    // say); extra descriptors stay open in it as their own numbers, and
+    // `closed` ones are closed in it, whatever the test process holds.
     int start(const std::vector<std::string>& arguments, int in = -1, int out = -1,
-              const std::vector<int>& extra = {}, const std::vector<int>& closed = {}) const;  // process id, or -1
+              const std::vector<int>& extra = {}, const std::vector<int>& closed = {},
+              int err = -1) const;  // process id, or -1
     ToolRun finish(int processId) const;
+
+    // Runs the tool with its stderr on a terminal this many columns wide, in a
+    // UTF-8 locale; ToolRun::err is all the terminal received.
+    ToolRun runOnTerminal(const std::vector<std::string>& arguments, int columns) const;
 
     // Runs the tool with its stdout a pipe, and, if `feed` is given, its stdin
     // another pipe that gets those bytes; returns what came out of stdout.
