@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Ferrowind.h"
 #include "engine/HeardSignal.h"
@@ -119,6 +120,19 @@ void output(const Heard& heard, const float* volume, float* outL, float* outR, s
     if (neonStages()) return outputNeon(heard, volume, outL, outR, count, peakLeft, peakRight);
 #endif
     SubBlockStages<Float4>::output(heard, volume, outL, outR, count, peakLeft, peakRight);
+}
+
+// Holds a run's infinite samples at the largest float of their sign. The blend
+// carries the raw input, which the volume can lift past the float range: a
+// finite input must never reach the host as infinity. The run's peak (NaN
+// passed over) tells whether there is anything to hold, so a run within range
+// costs one comparison.
+void holdWithinFloatRange(float* out, std::int32_t count, float& peak) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    if (!(peak > kLargest)) return;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (std::isinf(out[i])) out[i] = std::copysign(kLargest, out[i]);
+    peak = kLargest;
 }
 
 // Snaps a value that may fall to 0 (the volume, the mix) onto its target once
@@ -293,6 +307,8 @@ void Ferrowind::runSubBlock(const float* inL, const float* inR, float* outL, flo
             output(Blend<GlidingGains>{padLeft, padRight, dryLeft, dryRight, gains}, volume, outL, outR, count,
                    peakLeft, peakRight);
         }
+        holdWithinFloatRange(outL, count, peakLeft);
+        holdWithinFloatRange(outR, count, peakRight);
     }
     peakLevel[0] = std::max(peakLevel[0], peakLeft);
     peakLevel[1] = std::max(peakLevel[1], peakRight);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "EngineHarness.h"
@@ -144,6 +145,34 @@ TEST(Mix, MetersReadTheOutputAfterTheMix) {
     };
     EXPECT_NEAR(reading(0.0f), -5.0f, 0.2f);
     EXPECT_LT(reading(1.0f), -7.0f) << "the driven tape alone";
+}
+
+// The dry share of an input near the largest float, lifted by the volume,
+// leaves the float range: it is held at the largest float, never infinity,
+// steady or gliding, and the meters read the top of their scale.
+TEST(Mix, AnInputNearTheLargestFloatStaysFinite) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    Stereo in = tones(6000, 1.0f);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in.left[i] *= kLargest;
+        in.right[i] = -in.left[i];
+    }
+    for (float mix : {0.0f, 0.3f}) {
+        SCOPED_TRACE(mix);
+        HostedEngine host;
+        host.effect.setParameter(kMix, 1.0f);
+        host.effect.setParameter(0, volumeValue(12.0f));
+        host.start();
+        host.effect.setParameter(kMix, mix);  // glides there, then stands
+        const Stereo out = host.run(in, 512);
+        bool held = false;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << "sample " << i;
+            held = held || std::fabs(out.left[i]) == kLargest;
+        }
+        EXPECT_TRUE(held) << "the blend should reach the largest float";
+        EXPECT_EQ(host.effect.getParameter(ferrowind::kLevelLeft), 1.0f);
+    }
 }
 
 // Sessions saved before the mix existed load at 100 %, whatever the mix was.
