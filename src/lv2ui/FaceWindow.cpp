@@ -67,7 +67,9 @@ std::unique_ptr<FaceWindow> FaceWindow::open(const WindowSetup& setup, ControlSi
 
 FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSink& sink)
     : display(connection),
-      periodSeconds(setup.updateRate > 0.0 ? 1.0 / setup.updateRate : kFaceTickSeconds),
+      // At least one picture a second, whatever rate the host asks for: a
+      // vanishing rate would leave the face still for ever after its first.
+      periodSeconds(setup.updateRate > 0.0 ? 1.0 / std::max(setup.updateRate, kSlowestUpdateRate) : kFaceTickSeconds),
       playing(face, sink) {
     routeGoneWindowErrors(display, this);
 }
@@ -275,7 +277,11 @@ void FaceWindow::handle(const _XEvent& event) {
             if (event.xdestroywindow.window == parent) parent = 0;
             break;
         case ReparentNotify:
-            if (event.xreparent.window == window) {
+            // A top-level window is put in a window manager's frame, whose
+            // size includes the decorations: following it would grow the
+            // frame, and the window with it, without end. Only a host's
+            // window is followed.
+            if (event.xreparent.window == window && closeAtom == 0) {
                 newParent = event.xreparent.parent;
                 parentSize[0] = parentSize[1] = 0;
             }

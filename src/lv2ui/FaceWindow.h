@@ -45,6 +45,8 @@ inline constexpr int kMinimumHeight = static_cast<int>(kFaceHeight / 4.0);
 // The largest face drawn: a larger window shows it at this size, centred on
 // the margin's colour, so that the memory held stays bounded.
 inline constexpr double kLargestScale = 4.0;
+// Pictures per second at the least, whatever ui:updateRate says.
+inline constexpr double kSlowestUpdateRate = 1.0;
 
 class FaceWindow final : private WindowKeeper {
 public:
