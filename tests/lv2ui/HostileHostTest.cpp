@@ -379,6 +379,30 @@ TEST(HostileHost, AParentAlreadySizedIsFilled) {
     EXPECT_GT(shown.at(400, plateY) & 0xffu, 0x90u) << "no plate where an 800 x 400 face has it";
 }
 
+// A screen with no 24-bit visual (16 bits a pixel, as small displays run):
+// the face in the screen's own pixels. Run under an X server of that depth
+// (FERROWIND_XVFB_DEPTH=16); skipped on others.
+TEST(HostileHost, ASixteenBitScreenShowsTheFace) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    if (depth != 16) GTEST_SKIP() << "the screen has " << depth << " bits a pixel";
+    survives([] {
+        auto ui = load();
+        ui->portEvent(kPowerPort, 0.0f);
+        ui->portEvent(kLevelLeftPort, 0.0f);
+        ui->portEvent(kLevelRightPort, 0.0f);
+        ui->settle(kPicture);
+        const Image reference = Image::loadPng(std::string(FERROWIND_UI_REFERENCES) + "/power-off.png");
+        EXPECT_LE(differingShare(ui->capture(), reference), 0.005);
+        ui->resizeParent(1280, 700);
+        runTape(*ui, 3);
+        ui->settle(kPicture);
+        for (std::uint32_t pixel : ui->capture().pixels) ASSERT_NE(pixel, kMagenta) << "a part of the window is not drawn";
+    });
+}
+
 TEST(HostileHost, AWindowManagersFrameIsNotFollowed) {
     survives([] {
         auto ui = loadShownTopLevel();
