@@ -95,15 +95,10 @@ void portEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std:
 
 int idle(LV2UI_Handle handle) { return static_cast<Instance*>(handle)->window->idle() ? 0 : 1; }
 
-int show(LV2UI_Handle handle) {
-    static_cast<Instance*>(handle)->window->show(true);
-    return 0;
-}
+// Non-zero, as the show interface has it, once the window is gone.
+int show(LV2UI_Handle handle) { return static_cast<Instance*>(handle)->window->show(true) ? 0 : 1; }
 
-int hide(LV2UI_Handle handle) {
-    static_cast<Instance*>(handle)->window->show(false);
-    return 0;
-}
+int hide(LV2UI_Handle handle) { return static_cast<Instance*>(handle)->window->show(false) ? 0 : 1; }
 
 const void* extensionData(const char* uri) {
     if (uri == nullptr) return nullptr;

@@ -182,9 +182,9 @@ bool FaceWindow::forget(unsigned long resource) {
     return true;
 }
 
-void FaceWindow::show(bool visible) {
+bool FaceWindow::show(bool visible) {
     readEvents();  // the host may have destroyed the window since the last idle
-    if (!windowAlive) return;
+    if (!windowAlive) return false;
     if (visible) {
         closed = false;  // the host may show a closed window again
         XMapRaised(display, window);
@@ -192,6 +192,7 @@ void FaceWindow::show(bool visible) {
         XUnmapWindow(display, window);
     }
     XFlush(display);
+    return true;
 }
 
 void FaceWindow::releaseImage() {

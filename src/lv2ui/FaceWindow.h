@@ -70,7 +70,8 @@ public:
     // the user has closed a top-level window (until it is shown again) or the
     // window has been destroyed.
     bool idle();
-    void show(bool visible);
+    // False when there is no window left to show or hide: the host stops asking.
+    bool show(bool visible);
 
     const FaceState& state() const { return face; }
 

@@ -198,8 +198,8 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
              XSync(ui.display(), False);
              runTape(ui, 3);
              ui.settle(kPicture);
-             ui.show(true);
-             ui.show(false);
+             EXPECT_FALSE(ui.show(true)) << "a window that is gone cannot be shown";
+             EXPECT_FALSE(ui.show(false));
          }},
         {"parent unmapped, resized and destroyed while hidden",
          [](Interface& ui) {
