@@ -211,6 +211,39 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
              ui.destroyParent();
              ui.settle(kPicture);
          }},
+        {"moved to another window that is destroyed before the move is heard",
+         [](Interface& ui) {
+             const Window other = hostWindow(ui.display(), 900, 400);
+             XReparentWindow(ui.display(), ui.widget(), other, 0, 0);
+             XDestroyWindow(ui.display(), other);
+             XSync(ui.display(), False);
+             runTape(ui, 6);
+             ui.settle(kPicture);
+             EXPECT_FALSE(ui.idle());
+         }},
+        {"two interfaces in the one window, which is destroyed",
+         [](Interface& ui) {
+             InterfaceSetup sharing;
+             sharing.parentId = ui.parentWindow();
+             auto second = load(sharing);
+             ui.resizeParent(900, 450);
+             second->settle(kPicture);
+             ui.destroyParent(false);
+             runTape(*second, 1);
+             second->settle(kPicture);
+             ui.settle(kPicture);
+             EXPECT_FALSE(second->idle());
+         }},
+        {"another interface inside this one's window, this one cleaned up first",
+         [](Interface& ui) {
+             InterfaceSetup inner;
+             inner.parentId = ui.widget();
+             auto nested = load(inner);
+             ui.cleanup();
+             runTape(*nested, 2);
+             nested->settle(kPicture);
+             EXPECT_FALSE(nested->idle()) << "its window went with the other's";
+         }},
         {"moved to another window, then both destroyed",
          [](Interface& ui) {
              Display* display = ui.display();
