@@ -61,6 +61,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     const LV2_Options_Option* options = nullptr;
     for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
         const char* uri = (*f)->URI;
+        if (uri == nullptr) continue;
         void* data = (*f)->data;
         if (std::strcmp(uri, LV2_UI__parent) == 0) setup.parent = static_cast<XWindowId>(reinterpret_cast<std::uintptr_t>(data));
         if (std::strcmp(uri, LV2_UI__resize) == 0) resize = static_cast<const LV2UI_Resize*>(data);
@@ -94,17 +95,13 @@ void portEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std:
 
 int idle(LV2UI_Handle handle) { return static_cast<Instance*>(handle)->window->idle() ? 0 : 1; }
 
-int show(LV2UI_Handle handle) {
-    static_cast<Instance*>(handle)->window->show(true);
-    return 0;
-}
+// Non-zero, as the show interface has it, once the window is gone.
+int show(LV2UI_Handle handle) { return static_cast<Instance*>(handle)->window->show(true) ? 0 : 1; }
 
-int hide(LV2UI_Handle handle) {
-    static_cast<Instance*>(handle)->window->show(false);
-    return 0;
-}
+int hide(LV2UI_Handle handle) { return static_cast<Instance*>(handle)->window->show(false) ? 0 : 1; }
 
 const void* extensionData(const char* uri) {
+    if (uri == nullptr) return nullptr;
     static const LV2UI_Idle_Interface kIdle{idle};
     static const LV2UI_Show_Interface kShow{show, hide};
     if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdle;

@@ -67,7 +67,9 @@ std::unique_ptr<FaceWindow> FaceWindow::open(const WindowSetup& setup, ControlSi
 
 FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSink& sink)
     : display(connection),
-      periodSeconds(setup.updateRate > 0.0 ? 1.0 / setup.updateRate : kFaceTickSeconds),
+      // At least one picture a second, whatever rate the host asks for: a
+      // vanishing rate would leave the face still for ever after its first.
+      periodSeconds(setup.updateRate > 0.0 ? 1.0 / std::max(setup.updateRate, kSlowestUpdateRate) : kFaceTickSeconds),
       playing(face, sink) {
     routeGoneWindowErrors(display, this);
 }
@@ -97,7 +99,14 @@ bool FaceWindow::create(const WindowSetup& setup) {
         }
     }
     visual = imageVisual(display, screen);
-    if (visual == nullptr) return false;
+    if (visual == nullptr) {
+        // No visual shows cairo's words as they are: the screen's own, converted into.
+        visual = DefaultVisual(display, screen);
+        depth = DefaultDepth(display, screen);
+        if (!VisualImage::supports(display, visual, depth)) return false;
+        converting = true;
+        converted.design(visual);
+    }
     auto* chosen = static_cast<Visual*>(visual);
     ownColormap = chosen != DefaultVisual(display, screen);
     colormap = ownColormap ? XCreateColormap(display, root, chosen, AllocNone) : DefaultColormap(display, screen);
@@ -108,16 +117,16 @@ bool FaceWindow::create(const WindowSetup& setup) {
     attributes.border_pixel = 0;
     attributes.colormap = colormap;
     window = XCreateWindow(display, setup.parent != 0 ? parent : root, 0, 0, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), 0, 24, InputOutput, chosen,
+                           static_cast<unsigned>(height), 0, depth, InputOutput, chosen,
                            CWEventMask | CWBackPixmap | CWBorderPixel | CWColormap, &attributes);
     named.push_back(window);
     windowAlive = true;
     // The GC is made on a pixmap of the window's depth, not on the window, so
     // that it is valid (and freed without an error) whatever becomes of the window.
     XGCValues values{};
-    values.foreground = kMarginColour;
+    values.foreground = converting ? converted.pixelOf(kMarginColour) : kMarginColour;
     values.graphics_exposures = False;
-    const Pixmap depthSample = XCreatePixmap(display, root, 1, 1, 24);
+    const Pixmap depthSample = XCreatePixmap(display, root, 1, 1, static_cast<unsigned>(depth));
     gc = XCreateGC(display, depthSample, GCForeground | GCGraphicsExposures, &values);
     XFreePixmap(display, depthSample);
 
@@ -173,9 +182,9 @@ bool FaceWindow::forget(unsigned long resource) {
     return true;
 }
 
-void FaceWindow::show(bool visible) {
+bool FaceWindow::show(bool visible) {
     readEvents();  // the host may have destroyed the window since the last idle
-    if (!windowAlive) return;
+    if (!windowAlive) return false;
     if (visible) {
         closed = false;  // the host may show a closed window again
         XMapRaised(display, window);
@@ -183,9 +192,11 @@ void FaceWindow::show(bool visible) {
         XUnmapWindow(display, window);
     }
     XFlush(display);
+    return true;
 }
 
 void FaceWindow::releaseImage() {
+    converted.release();
     if (ximage != nullptr) {
         ximage->data = nullptr;  // the pixels are the surface's
         XDestroyImage(ximage);
@@ -212,18 +223,24 @@ void FaceWindow::applySize() {
     releaseImage();
     image = createMappedImage(CAIRO_FORMAT_RGB24, w, h);
     if (image == nullptr) return;
-    ximage = XCreateImage(display, static_cast<Visual*>(visual), 24, ZPixmap, 0,
-                          reinterpret_cast<char*>(cairo_image_surface_get_data(image)), static_cast<unsigned>(w),
-                          static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(image));
-    if (ximage == nullptr) {
+    const bool shown = converting ? converted.create(display, visual, depth, w, h) : wrapImage(w, h);
+    if (!shown) {
         releaseImage();
         return;
     }
-    ximage->byte_order = nativeByteOrder();  // cairo's words as this machine stores them
-    XInitImage(ximage);
     imageW = w;
     imageH = h;
     fit = fitFace(w, h);
+}
+
+bool FaceWindow::wrapImage(int w, int h) {
+    ximage = XCreateImage(display, static_cast<Visual*>(visual), 24, ZPixmap, 0,
+                          reinterpret_cast<char*>(cairo_image_surface_get_data(image)), static_cast<unsigned>(w),
+                          static_cast<unsigned>(h), 32, cairo_image_surface_get_stride(image));
+    if (ximage == nullptr) return false;
+    ximage->byte_order = nativeByteOrder();  // cairo's words as this machine stores them
+    XInitImage(ximage);
+    return true;
 }
 
 void FaceWindow::copyOut(int x, int y, int w, int h) {
@@ -233,9 +250,11 @@ void FaceWindow::copyOut(int x, int y, int w, int h) {
     const int imageRight = imageX + imageW, imageBottom = imageY + imageH;
     const int inLeft = std::max(left, imageX), inTop = std::max(top, imageY);
     const int inRight = std::min(right, imageRight), inBottom = std::min(bottom, imageBottom);
-    const bool inside = ximage != nullptr && inLeft < inRight && inTop < inBottom;
+    _XImage* shown = converting ? converted.image() : ximage;
+    const bool inside = shown != nullptr && inLeft < inRight && inTop < inBottom;
     if (inside) {
-        XPutImage(display, window, gc, ximage, inLeft - imageX, inTop - imageY, inLeft, inTop,
+        if (converting) converted.convert(image, inLeft - imageX, inTop - imageY, inRight - inLeft, inBottom - inTop);
+        XPutImage(display, window, gc, shown, inLeft - imageX, inTop - imageY, inLeft, inTop,
                   static_cast<unsigned>(inRight - inLeft), static_cast<unsigned>(inBottom - inTop));
     }
     // The margins: the bands above and below the image, and beside it.
@@ -260,8 +279,8 @@ void FaceWindow::follow(XWindowId moved) {
     XSelectInput(display, parent, StructureNotifyMask);
     Window rootOfParent;
     int x, y;
-    unsigned w = 0, h = 0, border, depth;
-    const bool known = XGetGeometry(display, parent, &rootOfParent, &x, &y, &w, &h, &border, &depth) != 0;
+    unsigned w = 0, h = 0, border, parentDepth;
+    const bool known = XGetGeometry(display, parent, &rootOfParent, &x, &y, &w, &h, &border, &parentDepth) != 0;
     readEvents();  // the round trip may have brought news of either window's end
     if (!known || parent == 0 || !windowAlive) return;
     XResizeWindow(display, window, std::max(w, static_cast<unsigned>(kMinimumWidth)),
@@ -275,7 +294,11 @@ void FaceWindow::handle(const _XEvent& event) {
             if (event.xdestroywindow.window == parent) parent = 0;
             break;
         case ReparentNotify:
-            if (event.xreparent.window == window) {
+            // A top-level window is put in a window manager's frame, whose
+            // size includes the decorations: following it would grow the
+            // frame, and the window with it, without end. Only a host's
+            // window is followed.
+            if (event.xreparent.window == window && closeAtom == 0) {
                 newParent = event.xreparent.parent;
                 parentSize[0] = parentSize[1] = 0;
             }

@@ -9,7 +9,9 @@
 // The window lives in the host's window, and the host may destroy that (and so
 // the window) at any moment before cleanup: once the server reports the window
 // destroyed, no request names it again. The window has a visual of its own
-// (24-bit true colour, the image's pixels), whatever the parent's depth.
+// (24-bit true colour, the image's pixels), whatever the parent's depth; on a
+// screen that has none (16 bits a pixel), the screen's own true-colour visual,
+// into whose pixels the painted parts are converted.
 #pragma once
 
 #include <cairo.h>
@@ -21,6 +23,7 @@
 #include "lv2ui/FacePainter.h"
 #include "lv2ui/GoneWindowErrors.h"
 #include "lv2ui/Playing.h"
+#include "lv2ui/VisualImage.h"
 
 // Xlib's types, named without its header: its macros (None, Status, Bool...)
 // would clash with the plug-in's own names in files that include this one.
@@ -45,10 +48,13 @@ inline constexpr int kMinimumHeight = static_cast<int>(kFaceHeight / 4.0);
 // The largest face drawn: a larger window shows it at this size, centred on
 // the margin's colour, so that the memory held stays bounded.
 inline constexpr double kLargestScale = 4.0;
+// Pictures per second at the least, whatever ui:updateRate says.
+inline constexpr double kSlowestUpdateRate = 1.0;
 
 class FaceWindow final : private WindowKeeper {
 public:
-    // Null when the display cannot be opened or offers no true-colour visual.
+    // Null when the display cannot be opened or offers no true-colour visual
+    // of 16 or 32 bits a pixel.
     static std::unique_ptr<FaceWindow> open(const WindowSetup& setup, ControlSink& sink);
     ~FaceWindow();
     FaceWindow(const FaceWindow&) = delete;
@@ -64,7 +70,8 @@ public:
     // the user has closed a top-level window (until it is shown again) or the
     // window has been destroyed.
     bool idle();
-    void show(bool visible);
+    // False when there is no window left to show or hide: the host stops asking.
+    bool show(bool visible);
 
     const FaceState& state() const { return face; }
 
@@ -81,6 +88,8 @@ private:
     void answerEvents();
     void follow(XWindowId moved);
     void applySize();
+    // An XImage over the painted pixels themselves, for a visual that shows them as they are.
+    bool wrapImage(int w, int h);
     void releaseImage();
     void paintDue();
     void copyOut(int x, int y, int w, int h);
@@ -96,6 +105,9 @@ private:
     unsigned long colormap = 0;
     bool ownColormap = false;
     void* visual = nullptr;  // Xlib's Visual
+    int depth = 24;
+    bool converting = false;  // the visual's pixels are not cairo's: they go through `converted`
+    VisualImage converted;
     _XGC* gc = nullptr;
     unsigned long closeAtom = 0;  // WM_DELETE_WINDOW for a top-level window
     int preferred[2] = {0, 0};
@@ -117,7 +129,7 @@ private:
     // The face as last painted, device pixels; at most the largest face, and
     // placed at imageX, imageY in the window.
     cairo_surface_t* image = nullptr;
-    _XImage* ximage = nullptr;  // the same pixels as Xlib puts them
+    _XImage* ximage = nullptr;  // the same pixels as Xlib puts them (when not converting)
     int imageX = 0, imageY = 0, imageW = 0, imageH = 0;
 };
 

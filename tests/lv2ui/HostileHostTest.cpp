@@ -23,6 +23,19 @@
 
 #include <X11/Xutil.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "lv2/atom/atom.h"
+#include "lv2/options/options.h"
+#include "lv2/ui/ui.h"
+#include "lv2/urid/urid.h"
+#include "lv2host/Lv2Host.h"
+#include "sharedlibrary/SharedLibrary.h"
+
 namespace ferrowind::ui {
 namespace {
 
@@ -81,13 +94,30 @@ void runTape(Interface& ui, int picture) {
     ui.portEvent(kCounterUnitsPort, static_cast<float>(picture % 10));
 }
 
+// The interface in a top-level window of its own, shown.
+std::unique_ptr<Interface> loadShownTopLevel() {
+    InterfaceSetup setup;
+    setup.offerParent = false;
+    auto ui = load(setup);
+    if (!ui->show(true)) throw std::runtime_error("the interface cannot be shown");
+    ui->settle(kPicture);
+    return ui;
+}
+
+// A mapped window of the host's own (or a window manager's), outside any window manager's control.
+Window hostWindow(Display* display, int width, int height) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window made = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect, &attributes);
+    XMapRaised(display, made);
+    return made;
+}
+
 TEST(HostileHost, ShowingAClosedWindowAgainResumesIt) {
     survives([] {
-        InterfaceSetup setup;
-        setup.offerParent = false;
-        auto ui = load(setup);
-        ASSERT_TRUE(ui->show(true));
-        ui->settle(kPicture);
+        auto ui = loadShownTopLevel();
         ui->closeFromWindowManager();
         ui->settle(kPicture);
         EXPECT_FALSE(ui->idle()) << "the close was not passed on";
@@ -168,8 +198,8 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
              XSync(ui.display(), False);
              runTape(ui, 3);
              ui.settle(kPicture);
-             ui.show(true);
-             ui.show(false);
+             EXPECT_FALSE(ui.show(true)) << "a window that is gone cannot be shown";
+             EXPECT_FALSE(ui.show(false));
          }},
         {"parent unmapped, resized and destroyed while hidden",
          [](Interface& ui) {
@@ -181,14 +211,43 @@ TEST(HostileHost, ADestroyedWindowIsNeverNamedAgain) {
              ui.destroyParent();
              ui.settle(kPicture);
          }},
+        {"moved to another window that is destroyed before the move is heard",
+         [](Interface& ui) {
+             const Window other = hostWindow(ui.display(), 900, 400);
+             XReparentWindow(ui.display(), ui.widget(), other, 0, 0);
+             XDestroyWindow(ui.display(), other);
+             XSync(ui.display(), False);
+             runTape(ui, 6);
+             ui.settle(kPicture);
+             EXPECT_FALSE(ui.idle());
+         }},
+        {"two interfaces in the one window, which is destroyed",
+         [](Interface& ui) {
+             InterfaceSetup sharing;
+             sharing.parentId = ui.parentWindow();
+             auto second = load(sharing);
+             ui.resizeParent(900, 450);
+             second->settle(kPicture);
+             ui.destroyParent(false);
+             runTape(*second, 1);
+             second->settle(kPicture);
+             ui.settle(kPicture);
+             EXPECT_FALSE(second->idle());
+         }},
+        {"another interface inside this one's window, this one cleaned up first",
+         [](Interface& ui) {
+             InterfaceSetup inner;
+             inner.parentId = ui.widget();
+             auto nested = load(inner);
+             ui.cleanup();
+             runTape(*nested, 2);
+             nested->settle(kPicture);
+             EXPECT_FALSE(nested->idle()) << "its window went with the other's";
+         }},
         {"moved to another window, then both destroyed",
          [](Interface& ui) {
              Display* display = ui.display();
-             XSetWindowAttributes attributes{};
-             attributes.override_redirect = True;
-             const Window other = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1000, 500, 0, CopyFromParent,
-                                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-             XMapRaised(display, other);
+             const Window other = hostWindow(display, 1000, 500);
              XReparentWindow(display, ui.widget(), other, 0, 0);
              XSync(display, False);
              ui.settle(kPicture);
@@ -351,6 +410,191 @@ TEST(HostileHost, AParentAlreadySizedIsFilled) {
     // The face fills the width, centred: the plate's metal spans it.
     const int plateY = 40 + static_cast<int>((kPlateRect.y + kPlateRect.h / 2.0) * 1.25);
     EXPECT_GT(shown.at(400, plateY) & 0xffu, 0x90u) << "no plate where an 800 x 400 face has it";
+}
+
+// A screen with no 24-bit visual (16 bits a pixel, as small displays run):
+// the face in the screen's own pixels. Run under an X server of that depth
+// (FERROWIND_XVFB_DEPTH=16); skipped on others.
+TEST(HostileHost, ASixteenBitScreenShowsTheFace) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    if (depth != 16) GTEST_SKIP() << "the screen has " << depth << " bits a pixel";
+    survives([] {
+        auto ui = load();
+        ui->portEvent(kPowerPort, 0.0f);
+        ui->portEvent(kLevelLeftPort, 0.0f);
+        ui->portEvent(kLevelRightPort, 0.0f);
+        ui->settle(kPicture);
+        const Image reference = Image::loadPng(std::string(FERROWIND_UI_REFERENCES) + "/power-off.png");
+        EXPECT_LE(differingShare(ui->capture(), reference), 0.005);
+        ui->resizeParent(1280, 700);
+        runTape(*ui, 3);
+        ui->settle(kPicture);
+        for (std::uint32_t pixel : ui->capture().pixels) ASSERT_NE(pixel, kMagenta) << "a part of the window is not drawn";
+    });
+}
+
+TEST(HostileHost, AWindowManagersFrameIsNotFollowed) {
+    survives([] {
+        auto ui = loadShownTopLevel();
+        Display* display = ui->display();
+        // Larger than the window by its decorations, as a window manager's frame is.
+        const Window frame = hostWindow(display, 660, 350);
+        XReparentWindow(display, ui->widget(), frame, 10, 20);
+        XSync(display, False);
+        ui->settle(kPicture);
+        XWindowAttributes shown{};
+        XGetWindowAttributes(display, ui->widget(), &shown);
+        EXPECT_EQ(shown.width, 640) << "the window grows with its frame";
+        EXPECT_EQ(shown.height, 320);
+        XDestroyWindow(display, frame);
+        XSync(display, False);
+        ui->settle(kPicture);
+    });
+}
+
+TEST(HostileHost, AVanishingUpdateRateStillDraws) {
+    survives([] {
+        InterfaceSetup setup;
+        setup.updateRate = 1e-30f;
+        auto ui = load(setup);
+        const Image before = ui->capture();
+        ui->portEvent(kTapePort, 2.0f);
+        ui->settle(1.0 / kSlowestUpdateRate + kPicture);
+        EXPECT_GT(differingShare(ui->capture(), before), 0.05) << "the face no longer follows the plug-in";
+    });
+}
+
+// What the host's instantiate call may carry, beyond what the project's host
+// offers: features missing, empty, duplicated or odd, options of any value and
+// type, and a display that cannot be reached.
+class RawHost {
+public:
+    RawHost() : library(FERROWIND_LV2_UI_LIBRARY, "lv2ui_descriptor") {
+        if (!library.isOpen()) throw std::runtime_error(library.failure());
+        descriptor = library.entry<LV2UI_DescriptorFunction>()(0);
+        resize.handle = this;
+        resize.ui_resize = [](LV2UI_Feature_Handle self, int width, int height) {
+            static_cast<RawHost*>(self)->requested = {width, height};
+            return 0;
+        };
+    }
+
+    LV2_Feature option(const char* key, const char* type, std::uint32_t size, const void* value) {
+        options.push_back({LV2_OPTIONS_INSTANCE, 0, map.map(key), size, map.map(type), value});
+        return {LV2_OPTIONS__options, nullptr};  // pointed at the options once all are made
+    }
+
+    // The interface's handle (null when refused), with its window's idle,
+    // show, hide and port events exercised, then cleaned up.
+    bool instantiate(std::vector<LV2_Feature> features, bool nullList = false) {
+        options.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
+        std::vector<const LV2_Feature*> list;
+        for (LV2_Feature& f : features) {
+            if (f.URI != nullptr && std::strcmp(f.URI, LV2_OPTIONS__options) == 0 && f.data == nullptr) f.data = options.data();
+            list.push_back(&f);
+        }
+        list.push_back(nullptr);
+        LV2UI_Widget widget = nullptr;
+        LV2UI_Handle handle = descriptor->instantiate(descriptor, "urn:quenmoor:ferrowind", "", nullptr, nullptr, &widget,
+                                                      nullList ? nullptr : list.data());
+        if (handle == nullptr) return false;
+        const auto* idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        const auto* show = static_cast<const LV2UI_Show_Interface*>(descriptor->extension_data(LV2_UI__showInterface));
+        const float odd[] = {std::nanf(""), std::numeric_limits<float>::infinity(), -1e30f, 2.0f};
+        for (int round = 0; round < 40; ++round) {
+            const float value = odd[round % 4];
+            descriptor->port_event(handle, static_cast<std::uint32_t>(round * 7919), sizeof value, 0, &value);
+            descriptor->port_event(handle, kTapePort, sizeof value, round % 2, &value);
+            descriptor->port_event(handle, kTapePort, 2, 0, &value);
+            if (round % 10 == 0) (round % 20 == 0 ? show->show : show->hide)(handle);
+            idle->idle(handle);
+        }
+        show->show(handle);
+        idle->idle(handle);
+        descriptor->cleanup(handle);
+        return true;
+    }
+
+    std::pair<int, int> requested{0, 0};
+    LV2UI_Resize resize{};
+    lv2host::UridMap map;
+
+private:
+    sharedlibrary::SharedLibrary library;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    std::vector<LV2_Options_Option> options;
+};
+
+TEST(HostileHost, OddFeaturesAndOptionsGiveAFaceOrNone) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        bool given;  // an instance expected; else null
+        std::function<std::vector<LV2_Feature>(RawHost&, Display*)> features;
+        bool nullList = false;
+    } kCases[] = {
+        {"no feature list", true, [](RawHost&, Display*) { return std::vector<LV2_Feature>{}; }, true},
+        {"a feature with neither URI nor data", true,
+         [](RawHost& host, Display*) { return std::vector<LV2_Feature>{{nullptr, nullptr}, {LV2_UI__resize, &host.resize}}; }},
+        {"the root window as parent", true,
+         [](RawHost&, Display* d) {
+             return std::vector<LV2_Feature>{{LV2_UI__parent, reinterpret_cast<void*>(DefaultRootWindow(d))}};
+         }},
+        {"resize and map without data, options empty", true,
+         [](RawHost&, Display*) {
+             static LV2UI_Resize noFunction{nullptr, nullptr};
+             return std::vector<LV2_Feature>{{LV2_UI__resize, &noFunction}, {LV2_UI__resize, nullptr},
+                                             {LV2_URID__map, nullptr}, {LV2_OPTIONS__options, nullptr}};
+         }},
+        {"options without a map", true,
+         [](RawHost& host, Display*) {
+             static const float scale = 2.0f;
+             return std::vector<LV2_Feature>{host.option(LV2_UI__scaleFactor, LV2_ATOM__Float, sizeof scale, &scale),
+                                             {LV2_UI__resize, &host.resize}};
+         }},
+        {"scale factors and rates of every odd value, type and size", true,
+         [](RawHost& host, Display*) {
+             static const float values[] = {kNan, kInf, -kInf, -1.0f, 0.0f, 1e-45f, 1e30f, 8.0f};
+             static const double wide = 3.0;
+             std::vector<LV2_Feature> features{{LV2_URID__map, host.map.feature()}, {LV2_UI__resize, &host.resize}};
+             for (const float& v : values) {
+                 host.option(LV2_UI__scaleFactor, LV2_ATOM__Float, sizeof v, &v);
+                 host.option(LV2_UI__updateRate, LV2_ATOM__Float, sizeof v, &v);
+             }
+             host.option(LV2_UI__scaleFactor, LV2_ATOM__Double, sizeof wide, &wide);
+             host.option(LV2_UI__scaleFactor, LV2_ATOM__Float, 2, &values[7]);
+             features.push_back(host.option(LV2_UI__scaleFactor, LV2_ATOM__Float, sizeof(float), nullptr));
+             return features;
+         }},
+        {"DISPLAY unset", false,
+         [](RawHost&, Display*) {
+             unsetenv("DISPLAY");
+             return std::vector<LV2_Feature>{};
+         }},
+        {"DISPLAY naming no server", false,
+         [](RawHost&, Display*) {
+             setenv("DISPLAY", ":999", 1);
+             return std::vector<LV2_Feature>{};
+         }},
+    };
+    for (const auto& hostCase : kCases) {
+        SCOPED_TRACE(hostCase.name);
+        survives([&hostCase] {
+            Display* display = XOpenDisplay(nullptr);
+            ASSERT_NE(display, nullptr);
+            RawHost host;
+            EXPECT_EQ(host.instantiate(hostCase.features(host, display), hostCase.nullList), hostCase.given);
+            if (host.requested.first != 0) {
+                EXPECT_GE(host.requested.first, kMinimumWidth);
+                EXPECT_LE(host.requested.first, static_cast<int>(8 * kFaceWidth));
+            }
+            XCloseDisplay(display);
+        });
+    }
 }
 
 }  // namespace

@@ -47,6 +47,26 @@ Image Image::loadPng(const std::string& path) {
     return image;
 }
 
+namespace {
+
+// A channel of a true-colour pixel as 8 bits, whatever the visual's masks.
+std::uint32_t channelOf(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    while ((mask & 1ul) == 0) {
+        mask >>= 1;
+        pixel >>= 1;
+    }
+    const unsigned long value = pixel & mask;
+    return static_cast<std::uint32_t>(value * 255ul / mask);
+}
+
+// 0xRRGGBB for a true-colour pixel of any depth (16 bits on some screens).
+std::uint32_t rgbOf(unsigned long pixel, unsigned long red, unsigned long green, unsigned long blue) {
+    return channelOf(pixel, red) << 16 | channelOf(pixel, green) << 8 | channelOf(pixel, blue);
+}
+
+}  // namespace
+
 Interface::Interface(const std::string& path, const std::string& pluginUri, const std::string& interfaceUri,
                      const InterfaceSetup& setup)
     : library(path, "lv2ui_descriptor"), scale(setup.scaleFactor), rate(setup.updateRate) {
@@ -209,9 +229,11 @@ Image Interface::capture(unsigned long window) {
     image.width = attributes.width;
     image.height = attributes.height;
     image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    const Visual* visual = attributes.visual;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            image.pixels[static_cast<std::size_t>(y * image.width + x)] = static_cast<std::uint32_t>(XGetPixel(shot, x, y)) & 0xffffffu;
+            image.pixels[static_cast<std::size_t>(y * image.width + x)] =
+                rgbOf(XGetPixel(shot, x, y), visual->red_mask, visual->green_mask, visual->blue_mask);
     XDestroyImage(shot);
     return image;
 }

@@ -76,7 +76,8 @@ public:
     unsigned long parentWindow() const { return parent; }
     // Through ui:showInterface; false when the interface does not offer it.
     bool show(bool visible);
-    // The parent window as it shows, or another window of the host's display.
+    // The parent window as it shows, or another window of the host's display,
+    // in 0xRRGGBB whatever the window's depth.
     Image capture();
     Image capture(unsigned long window);
     // The size the interface asked for through ui:resize (0 before it asked).
