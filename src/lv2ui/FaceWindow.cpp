@@ -172,7 +172,7 @@ FaceWindow::~FaceWindow() {
     if (gc != nullptr) XFreeGC(display, gc);
     if (ownColormap) XFreeColormap(display, colormap);
     XCloseDisplay(display);
-    stopRoutingErrors(display);
+    stopRoutingErrors(display, this);
 }
 
 bool FaceWindow::forget(unsigned long resource) {

@@ -45,11 +45,13 @@ void routeGoneWindowErrors(Display* display, WindowKeeper* keeper) {
     XESetWireToError(display, BadDrawable, reportUnlessGone);
 }
 
-void stopRoutingErrors(Display* display) {
+void stopRoutingErrors(Display* display, WindowKeeper* keeper) {
     Keepers& all = keepers();
     std::lock_guard<std::mutex> held(all.lock);
     all.byDisplay.erase(std::remove_if(all.byDisplay.begin(), all.byDisplay.end(),
-                                       [display](const auto& entry) { return entry.first == display; }),
+                                       [display, keeper](const auto& entry) {
+                                           return entry.first == display && entry.second == keeper;
+                                       }),
                         all.byDisplay.end());
 }
 

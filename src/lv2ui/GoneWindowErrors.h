@@ -22,7 +22,9 @@ protected:
 };
 
 void routeGoneWindowErrors(_XDisplay* display, WindowKeeper* keeper);
-// Once the connection is closed (errors may come up to then).
-void stopRoutingErrors(_XDisplay* display);
+// Once the connection is closed (errors may come up to then). The keeper names
+// the entry: a connection opened since, by another instance, may have been
+// given the closed one's address.
+void stopRoutingErrors(_XDisplay* display, WindowKeeper* keeper);
 
 }  // namespace ferrowind::ui
