@@ -276,6 +276,37 @@ TEST(ParseOptions, RefusesWhatItCannotUse) {
     }
 }
 
+// A control named as an option is shown the --set that sets it, whatever it is.
+TEST(ParseOptions, AControlGivenAsAnOptionIsShownItsSet) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--drive", "6", "in.wav", "out.wav"}, "--set drive=6"},
+        {{"--drive=+6dB", "in.wav", "out.wav"}, "--set drive=+6dB"},
+        {{"--volume", "-3", "in.wav", "out.wav"}, "--set volume=-3"},
+        {{"--Tape", "reel", "in.wav", "out.wav"}, "--set tape=reel"},
+        {{"--power", "off", "in.wav", "out.wav"}, "--set power=off"},
+        {{"--mix", "40", "in.wav", "out.wav"}, "--set mix=40"},
+        {{"in.wav", "out.wav", "--mix"}, "--set mix=VALUE"},
+        {{"--mix", "--quiet", "in.wav", "out.wav"}, "--set mix=VALUE"},
+    };
+    for (const auto& [arguments, hint] : cases) {
+        try {
+            parseOptions(arguments);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(arguments);
+        } catch (const RenderError& error) {
+            EXPECT_EQ(error.code(), ExitCode::usage);
+            EXPECT_NE(std::string(error.what()).find("unknown option '--"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(hint), std::string::npos) << error.what();
+        }
+    }
+    // The displays the plug-in writes are no settings to suggest.
+    try {
+        parseOptions({"--levell", "3", "in.wav", "out.wav"});
+        ADD_FAILURE() << "accepted --levell";
+    } catch (const RenderError& error) {
+        EXPECT_EQ(std::string(error.what()).find("--set"), std::string::npos) << error.what();
+    }
+}
+
 TEST(NumberText, TakesCompleteNumbersWithTheUnitAsDisplayed) {
     struct Case {
         const char* text;
