@@ -1,5 +1,6 @@
 // The tool's parts: choosing an output format, reading ids from a state chunk,
 // drawing the machine's face, the command line, and the output file.
+#include "DeclaredLength.h"
 #include "MachineFace.h"
 #include "NameMatching.h"
 #include "OutputFile.h"
@@ -304,6 +305,26 @@ TEST(ParseOptions, AControlGivenAsAnOptionIsShownItsSet) {
         ADD_FAILURE() << "accepted --levell";
     } catch (const RenderError& error) {
         EXPECT_EQ(std::string(error.what()).find("--set"), std::string::npos) << error.what();
+    }
+}
+
+// sox's stand-in is whole frames of 0x7F000000 bytes at every frame size, the
+// tool's refusal of more than two channels aside; a length a writer knew is none.
+TEST(StandInLength, IsSoxsAtEveryFrameSizeAndNothingOrTheLargestSize) {
+    const std::pair<int, std::int64_t> encodings[] = {{SF_FORMAT_PCM_U8, 1}, {SF_FORMAT_PCM_16, 2},
+                                                      {SF_FORMAT_PCM_24, 3}, {SF_FORMAT_PCM_32, 4},
+                                                      {SF_FORMAT_FLOAT, 4},  {SF_FORMAT_DOUBLE, 8}};
+    for (const auto& [encoding, bytes] : encodings) {
+        for (int channels = 1; channels <= 8; ++channels) {
+            SCOPED_TRACE(testing::Message() << bytes * 8 << "-bit, " << channels << " channel(s)");
+            const int format = SF_FORMAT_AIFF | encoding;
+            const std::int64_t sox = 0x7F000000 / (bytes * channels);
+            EXPECT_TRUE(isStandInLength(sox, channels, format));
+            EXPECT_TRUE(isStandInLength(0, channels, format));
+            EXPECT_TRUE(isStandInLength(0xFFFFFFFF / (bytes * channels), channels, format));
+            EXPECT_FALSE(isStandInLength(sox - 1, channels, format));
+            EXPECT_FALSE(isStandInLength(44100 * 60, channels, format));
+        }
     }
 }
 
