@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "lv2/PortLayout.h"
-#include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/PresetsTurtle.h"
 #include "lv2/turtle/InterfaceTurtle.h"
 #include "lv2/turtle/ModguiTurtle.h"
 #include "lv2/turtle/TurtleText.h"
