@@ -15,6 +15,13 @@ if(TARGET ferrowind_lv2ui)
   install(TARGETS ferrowind_lv2ui LIBRARY DESTINATION lib/lv2/ferrowind.lv2)
 endif()
 
+# The factory presets as VST program files (<preset name>.fxp), which a VST
+# host loads into the plug-in; LV2 hosts find the same presets in the bundle.
+include(GNUInstallDirs)
+if(TARGET ferrowind_vst_presets)
+  install(DIRECTORY ${FERROWIND_VST_PRESETS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ferrowind/vst-presets)
+endif()
+
 # The version of the release archives, for scripts/package; written at configure
 # time so the script does not have to parse CMakeLists.txt.
 file(WRITE ${CMAKE_BINARY_DIR}/ferrowind-version.txt "${PROJECT_VERSION}\n")

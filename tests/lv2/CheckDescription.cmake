@@ -1,9 +1,10 @@
 # Checks the LV2 bundle's Turtle as hosts and validators read it.
 #   cmake -DCHECK=validate|lv2info -DBUNDLE=<ferrowind.lv2> -DTOOL=<sord_validate or lv2info>
-#         [-DSCHEMAS=<folder of LV2 bundles>] [-DSORDI=<sordi>] [-DINTERFACE=ON] -P CheckDescription.cmake
+#         -DSORDI=<sordi> [-DSCHEMAS=<folder of LV2 bundles>] [-DINTERFACE=ON] -P CheckDescription.cmake
 # validate: sord_validate finds no error in the bundle's files checked together
 #           with the schema bundles that lv2-dev installs, and only those, and
-#           schemas/pedal-hosts.ttl for the pedalboard hosts' properties.
+#           schemas/*.ttl for the pedalboard hosts' properties, which declare
+#           nothing in LV2's own namespaces.
 # lv2info:  lilv finds the plug-in in the bundle with its eighteen ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the control groups and
@@ -32,8 +33,20 @@ if(CHECK STREQUAL "validate")
   if(INTERFACE)
     list(APPEND files "${BUNDLE}/ferrowind_ui.ttl")
   endif()
-  # What pedalboard hosts read beyond LV2's own schemas.
-  list(APPEND schemas "${CMAKE_CURRENT_LIST_DIR}/schemas/pedal-hosts.ttl")
+  # What pedalboard hosts read beyond LV2's own schemas, declared in their
+  # own vocabularies: a term the project declared in one of LV2's namespaces
+  # would pass the check without existing for any host.
+  file(GLOB own_schemas "${CMAKE_CURRENT_LIST_DIR}/schemas/*.ttl")
+  foreach(schema ${own_schemas})
+    execute_process(COMMAND "${SORDI}" "file://${schema}" RESULT_VARIABLE status OUTPUT_VARIABLE triples)
+    string(REGEX MATCHALL "(^|\n)<http://lv2plug\.in/ns/[^>]*>" declared "${triples}")
+    if(NOT status EQUAL 0 OR declared)
+      string(REPLACE "\n" "" declared "${declared}")
+      list(REMOVE_DUPLICATES declared)
+      message(FATAL_ERROR "${schema} declares terms in LV2's namespaces (or sordi cannot read it): ${declared}")
+    endif()
+  endforeach()
+  list(APPEND schemas ${own_schemas})
   execute_process(COMMAND "${TOOL}" ${files} ${schemas}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors")
@@ -111,6 +124,12 @@ elseif(CHECK STREQUAL "lv2info")
   list(LENGTH db dbPorts)
   if(NOT dbPorts EQUAL 4)
     string(APPEND problems "${dbPorts} ports in dB; volume, drive and both meters should be\n")
+  endif()
+  # Generated control pages order the five controls by port-props' priority.
+  string(REGEX MATCHALL "port-props#displayPriority> \"[0-9]+\"" priorities "${triples}")
+  list(LENGTH priorities prioritised)
+  if(NOT prioritised EQUAL 5)
+    string(APPEND problems "${prioritised} ports with a pprops:displayPriority; the five controls should have one\n")
   endif()
   # What pedalboard hosts read: short names, a stable version, the web face.
   foreach(triple "mod#brand> \"Quenmoor\"" "mod#label> \"Ferro Wind\""

@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+#ifdef RENDER_TOOL
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "DemoSignal.h"
 #include "Lv2Fixture.h"
 #include "lv2/atom/atom.h"
@@ -220,6 +226,54 @@ TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
     for (std::size_t a = 0; a < renders.size(); ++a)
         for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
 }
+
+#ifdef RENDER_TOOL
+// The VST program file of each preset, as ferrowind-render loads it into the
+// VST plug-in, renders the very bits lilv's preset does through the LV2 one,
+// once the latency the tool takes out is allowed for.
+TEST(LilvState, EachVstProgramFileSoundsAsItsLv2Preset) {
+    constexpr std::size_t kLatency = 127;
+    World w;
+    ASSERT_NE(w.plugin, nullptr);
+    const Stereo input = lv2test::music(22050);
+    std::string folder = ::testing::TempDir() + "vst-presets-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string in = folder + "/in.wav", out = folder + "/out.wav";
+    SF_INFO format{0, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0, 0};
+    SNDFILE* file = sf_open(in.c_str(), SFM_WRITE, &format);
+    ASSERT_NE(file, nullptr);
+    for (std::size_t i = 0; i < input.frames(); ++i) {
+        const float frame[2] = {input.left[i], input.right[i]};
+        sf_writef_float(file, frame, 1);
+    }
+    sf_close(file);
+
+    const std::size_t count = forEachFactoryPreset(w, [&](const std::string& label, Instance& instance) {
+        const Stereo lv2 = instance.render(input);
+        const std::string command = std::string("'") + RENDER_TOOL + "' -q --plugin '" + VST_PLUGIN +
+                                    "' --format float --load-preset '" + VST_PRESETS_DIR + "/" + label + ".fxp' '" +
+                                    in + "' '" + out + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        SF_INFO info{};
+        SNDFILE* rendered = sf_open(out.c_str(), SFM_READ, &info);
+        ASSERT_NE(rendered, nullptr) << label;
+        std::vector<float> vst(static_cast<std::size_t>(info.frames) * 2);
+        sf_readf_float(rendered, vst.data(), info.frames);
+        sf_close(rendered);
+        ASSERT_EQ(vst.size(), input.frames() * 2) << label;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i + kLatency < input.frames(); ++i) {
+            differing += std::memcmp(&vst[2 * i], &lv2.left[i + kLatency], sizeof(float)) != 0;
+            differing += std::memcmp(&vst[2 * i + 1], &lv2.right[i + kLatency], sizeof(float)) != 0;
+        }
+        EXPECT_EQ(differing, 0u) << label;
+    });
+    EXPECT_EQ(count, 7u);
+    unlink(in.c_str());
+    unlink(out.c_str());
+    rmdir(folder.c_str());
+}
+#endif
 
 // The render tool's built-in demo, which the README's preset levels are measured on.
 Stereo demo() {

@@ -4,15 +4,23 @@
 A page fills the icon template and the stylesheet with Debian's mustache.js
 from an `effect` object made from the bundle's Turtle (read through sordi),
 calls the face's script with a "start" event and then with the "change"
-events a state names, and headless Chromium takes a picture of it. Checks:
+events a state names, and headless Chromium takes a picture of it. The page
+plays the host's part as pedalboard pages do: it steps the knobs' films and
+writes each control's value with the format string of its unit, which it
+reads from lv2-dev's units schema. Checks:
   - the face at its defaults matches the reference picture within a tolerance;
   - every control element carries the symbol of a port the Turtle has, and
     every class in the template and stylesheet carries the class suffix;
+  - each knob's value reads in its own port's unit, at the defaults and after
+    a change;
   - "change" events for hubl, levell, count1 and tape change the pixels where
-    the reels, the meter, the counter and the plate are, and nothing far away.
+    the reels, the meter, the counter and the plate are, and nothing far away;
+  - the two states the README shows (face-defaults.png, face-playing.png)
+    differ over a good part of the face.
 
-  browser_test.py BUNDLE REFERENCE OUTDIR [--update]
-With --update the reference picture is rewritten from this run.
+  browser_test.py BUNDLE REFERENCE OUTDIR [--schemas DIR] [--update]
+DIR holds LV2's schema bundles (default /usr/lib/lv2, where lv2-dev installs
+them). With --update the reference picture is rewritten from this run.
 """
 import json
 import os
@@ -40,9 +48,9 @@ MARGIN = 20  # px of page around the pedal, where its jacks hang
 
 # ---- The Turtle, as the page's host parses it ----
 
-def triples(bundle):
-    """Every triple of the bundle's description, as (subject, predicate, object) strings."""
-    text = subprocess.run(["sordi", "file://" + os.path.abspath(os.path.join(bundle, "ferrowind.ttl"))], check=True, capture_output=True,
+def triples(path):
+    """Every triple of a Turtle file, as (subject, predicate, object) strings."""
+    text = subprocess.run(["sordi", "file://" + os.path.abspath(path)], check=True, capture_output=True,
                           text=True).stdout
     term = r'(<[^>]*>|_:\S+|"(?:[^"\\]|\\.)*"(?:\^\^<[^>]*>|@\S+)?)'
     found = []
@@ -62,11 +70,24 @@ def value(t):
     return t
 
 
-def effect_object(bundle):
-    facts = triples(bundle)
+def described(path):
+    """subject -> predicate -> [objects] of a Turtle file."""
     about = {}
-    for s, p, o in facts:
+    for s, p, o in triples(path):
         about.setdefault(s, {}).setdefault(p, []).append(o)
+    return about
+
+
+def unit_definitions(schemas):
+    """Each unit of LV2's units schema as the pedalboard host hands it to a page: label, render, symbol."""
+    about = described(os.path.join(schemas, "units.lv2", "units.ttl"))
+    return {node: {"label": facts.get(RDFS + "label", [""])[0], "render": facts.get(UNITS + "render", [""])[0],
+                   "symbol": facts.get(UNITS + "symbol", [""])[0]}
+            for node, facts in about.items() if UNITS + "render" in facts}
+
+
+def effect_object(bundle, units):
+    about = described(os.path.join(bundle, "ferrowind.ttl"))
 
     def one(node, predicate, default=None):
         return about.get(node, {}).get(predicate, [default])[0]
@@ -82,8 +103,7 @@ def effect_object(bundle):
                 "name": one(node, LV2 + "name"), "properties": [], "scalePoints": []}
         if kind == "control":
             port["ranges"] = {k: float(one(node, LV2 + k, 0)) for k in ("default", "minimum", "maximum")}
-            unit = one(node, UNITS + "unit", "")
-            port["units"] = {"symbol": "dB"} if unit == UNITS + "db" else {}
+            port["units"] = units.get(one(node, UNITS + "unit", ""), {})
             port["properties"] = [p.split("#")[-1] for p in about[node].get(LV2 + "portProperty", [])]
             for point in about[node].get(LV2 + "scalePoint", []):
                 port["scalePoints"].append({"label": one(point, RDFS + "label"), "value": float(one(point, RDF + "value"))})
@@ -114,29 +134,53 @@ document.head.appendChild(style);
 var pedal = document.getElementById('pedal');
 pedal.innerHTML = resolve(Mustache.render(template, {effect: effect, ns: ns, cns: cns}));
 var icon = pedal.firstElementChild;
-var values = {};
+var values = {}, inputs = {};
 effect.ports.control.input.concat(effect.ports.control.output).forEach(function (port) {
     values[port.symbol] = port.ranges['default'];
 });
-var report = {symbols: [], displays: {}};
-// The host writes each control's value text.
-Array.prototype.forEach.call(icon.querySelectorAll('[mod-role=input-control-value]'), function (element) {
-    element.textContent = values[element.getAttribute('mod-port-symbol')].toFixed(1) + ' dB';
-});
+effect.ports.control.input.forEach(function (port) { inputs[port.symbol] = port; });
+var report = {symbols: [], displays: {}, texts: {}};
 Array.prototype.forEach.call(icon.querySelectorAll('[mod-port-symbol]'), function (element) {
     report.symbols.push([element.getAttribute('mod-role'), element.getAttribute('mod-port-symbol')]);
 });
+
+// The host writes a control's value with the format string of the port's
+// unit: two decimals for a bare %%f, a whole number for an integer port.
+function formatOf(port) {
+    var format = port.units && port.units.render ? port.units.render.replace('%%f', '%%.2f') : '%%.2f';
+    return port.properties.indexOf('integer') >= 0 ? format.replace(/%%\.\d+f/, '%%d') : format;
+}
+function printed(format, value) {
+    return format.replace(/%%(\+?)(?:\.(\d+))?([df%%])/g, function (all, plus, digits, kind) {
+        if (kind === '%%') return '%%';
+        var text = kind === 'd' ? String(parseInt(value, 10)) : value.toFixed(digits === undefined ? 6 : parseInt(digits, 10));
+        return (plus && value >= 0 ? '+' : '') + text;
+    });
+}
+function showValue(symbol) {
+    Array.prototype.forEach.call(icon.querySelectorAll('[mod-role=input-control-value][mod-port-symbol=' + symbol + ']'),
+                                 function (element) { element.textContent = printed(formatOf(inputs[symbol]), values[symbol]); });
+}
+Object.keys(inputs).forEach(showValue);
+
 // The host's widgets: a film shows the frame of its value (frames as wide as
 // the film is high), and the bypass light is on while the plug-in runs.
-Array.prototype.forEach.call(icon.querySelectorAll('[mod-role=input-control-port]:not([mod-widget])'), function (film) {
-    var port = effect.ports.control.input.filter(function (p) { return p.symbol === film.getAttribute('mod-port-symbol'); })[0];
+var films = [];
+function placeFilm(film) {
+    if (!film.frames) return;
+    var port = film.port;
+    var step = Math.round((values[port.symbol] - port.ranges.minimum) / (port.ranges.maximum - port.ranges.minimum) * (film.frames - 1));
+    film.element.style.backgroundPosition = (-step * film.element.clientHeight) + 'px 0px';
+}
+Array.prototype.forEach.call(icon.querySelectorAll('[mod-role=input-control-port]:not([mod-widget])'), function (element) {
+    var film = {element: element, port: inputs[element.getAttribute('mod-port-symbol')], frames: 0};
+    films.push(film);
     var picture = new Image();
     picture.onload = function () {
-        var frames = Math.round(picture.width / picture.height);
-        var step = Math.round((values[port.symbol] - port.ranges.minimum) / (port.ranges.maximum - port.ranges.minimum) * (frames - 1));
-        film.style.backgroundPosition = (-step * film.clientHeight) + 'px 0px';
+        film.frames = Math.round(picture.width / picture.height);
+        placeFilm(film);
     };
-    picture.src = getComputedStyle(film).backgroundImage.replace(/^url\("?/, '').replace(/"?\)$/, '');
+    picture.src = getComputedStyle(element).backgroundImage.replace(/^url\("?/, '').replace(/"?\)$/, '');
 });
 Array.prototype.forEach.call(icon.querySelectorAll('[mod-role=bypass-light]'), function (light) {
     light.classList.add('on');
@@ -145,9 +189,18 @@ var face = eval('(' + script + ')');
 var data = {};
 var ports = Object.keys(values).map(function (symbol) { return {symbol: symbol, value: values[symbol]}; });
 face({type: 'start', ports: ports, icon: icon, data: data}, {});
+// A change of a control moves the host's widgets as well as reaching the face.
 location.hash.slice(1).split('&').filter(Boolean).forEach(function (change) {
-    var parts = change.split('=');
-    face({type: 'change', symbol: parts[0], value: parseFloat(parts[1]), icon: icon, data: data}, {});
+    var parts = change.split('='), symbol = parts[0], value = parseFloat(parts[1]);
+    values[symbol] = value;
+    if (inputs[symbol]) {
+        showValue(symbol);
+        films.filter(function (film) { return film.port.symbol === symbol; }).forEach(placeFilm);
+    }
+    face({type: 'change', symbol: symbol, value: value, icon: icon, data: data}, {});
+});
+Array.prototype.forEach.call(icon.querySelectorAll('[mod-role=input-control-value]'), function (element) {
+    report.texts[element.getAttribute('mod-port-symbol')] = element.textContent;
 });
 Array.prototype.forEach.call(icon.querySelectorAll('[data-ferrowind]'), function (element) {
     var r = element.getBoundingClientRect();
@@ -232,7 +285,9 @@ def mean_difference(a, b, box):
 
 def main():
     bundle, reference, outdir = sys.argv[1:4]
-    update = "--update" in sys.argv[4:]
+    options = sys.argv[4:]
+    update = "--update" in options
+    schemas = options[options.index("--schemas") + 1] if "--schemas" in options else "/usr/lib/lv2"
     modgui = os.path.join(bundle, "modgui")
     os.makedirs(outdir, exist_ok=True)
     problems = []
@@ -241,7 +296,7 @@ def main():
         if not ok:
             problems.append(message)
 
-    effect = effect_object(bundle)
+    effect = effect_object(bundle, unit_definitions(schemas))
     read = lambda name: open(os.path.join(modgui, name), encoding="utf-8").read()
     template, stylesheet, script = read("icon.html"), read("stylesheet.css"), read("script.js")
 
@@ -269,14 +324,28 @@ def main():
                         "ns": json.dumps(NS), "cns": json.dumps(CNS)})
     url = "file://" + os.path.abspath(page)
 
+    # The states pictured: each change on its own, and the two the README
+    # shows, as a pedalboard loads the face and while it plays.
+    playing = "tape=2&drive=9&volume=-3&mix=50&hubl=12&hubr=30&levell=-6&levelr=-4&count1=3&count10=2&count100=1"
+    states = {"defaults": "", "hubl": "hubl=12", "levell": "levell=0", "count1": "count1=7", "tape": "tape=2",
+              "playing": playing}
+    # Each knob's value in its port's unit (lv2-dev's render strings: "%f dB", "%f%%").
+    texts = {"defaults": {"volume": "0.00 dB", "drive": "0.00 dB", "mix": "100.00%"},
+             "playing": {"volume": "-3.00 dB", "drive": "9.00 dB", "mix": "50.00%"}}
+
     profile = tempfile.mkdtemp(prefix="ferrowind-chromium-")
     try:
-        dom = chromium(["--dump-dom", url], profile)
-        m = re.search(r'<pre id="report"[^>]*>(.*?)</pre>', dom, re.S)
-        check(m is not None, "the page did not finish its script")
-        if m is None:
-            raise SystemExit("\n".join(problems))
-        report = json.loads(m.group(1).replace("&quot;", '"').replace("&amp;", "&"))
+        reports = {}
+        for name in texts:
+            dom = chromium(["--dump-dom", url + "#" + states[name]], profile)
+            m = re.search(r'<pre id="report"[^>]*>(.*?)</pre>', dom, re.S)
+            check(m is not None, "the page did not finish its script")
+            if m is None:
+                raise SystemExit("\n".join(problems))
+            reports[name] = json.loads(m.group(1).replace("&quot;", '"').replace("&amp;", "&"))
+            check(reports[name]["texts"] == texts[name],
+                  "the knobs read %s in state %s, not %s" % (reports[name]["texts"], name, texts[name]))
+        report = reports["defaults"]
 
         # Each control element names a port of the Turtle, in the role its kind asks for.
         inputs = {p["symbol"]: p for p in effect["ports"]["control"]["input"]}
@@ -299,9 +368,6 @@ def main():
               "every knob writes its value")
         check("tape" in shown, "the machine selector")
 
-        # Pictures: defaults, and each change on its own.
-        states = {"defaults": "", "hubl": "hubl=12", "levell": "levell=0", "count1": "count1=7", "tape": "tape=2",
-                  "hubs": "hubl=12&hubr=12"}
         width, height = int(report["pedal"][2]) + 2 * MARGIN, int(report["pedal"][3]) + 2 * MARGIN
         pictures = {}
         for name, hash_ in states.items():
@@ -329,6 +395,10 @@ def main():
         check(moved > 20, "a change of %s does not show where %s is (%d pixels)" % (name, where, moved))
         still = changed_pixels(base, pictures[name], displays[quiet])
         check(still == 0, "a change of %s also changes %s (%d pixels)" % (name, quiet, still))
+
+    # A reader tells the README's two pictures apart at a glance.
+    changed = changed_pixels(base, pictures["playing"], pedal)
+    check(changed > 0.1 * pedal[2] * pedal[3], "the README's two states differ in only %d pixels" % changed)
 
     if problems:
         print("\n".join(problems))

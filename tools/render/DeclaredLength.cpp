@@ -59,8 +59,10 @@ private:
 
 constexpr off_t kFirstChunk = 12;
 
-// Writers into pipes state 0x7F000000 (sox), 0x7FFFF000 or 0xFFFFFFFF bytes.
-constexpr std::int64_t kSmallestStandInBytes = 0x7F000000;
+// sox states floor(0x7F000000 / frame size) frames in a pipe's header, and
+// the same frames once its byte count is divided by the frame size; others
+// state 0x7FFFF000 or 0xFFFFFFFF bytes, or nothing at all.
+constexpr std::int64_t kSoxStandInBytes = 0x7F000000;
 
 int bytesPerSample(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
@@ -113,6 +115,8 @@ std::optional<std::int64_t> declaredFrames(int fd, int format) {
 }
 
 bool isStandInLength(std::int64_t frames, int channels, int format) {
-    const std::int64_t bytes = frames * channels * bytesPerSample(format);
-    return bytes >= kSmallestStandInBytes;
+    if (frames == 0) return true;
+    const std::int64_t frameBytes = std::int64_t{channels} * bytesPerSample(format);
+    if (frameBytes <= 0) return false;
+    return frames == kSoxStandInBytes / frameBytes || frames * frameBytes >= kSoxStandInBytes;
 }

@@ -15,7 +15,7 @@
 // (libsndfile has judged it already).
 std::optional<std::int64_t> declaredFrames(int fd, int format);
 
-// True when `frames` of this format and channel count fill a 32-bit size
-// field's upper range (2 GB and more of samples): the stand-in that a writer
-// into a pipe puts in a header it can never go back to, not a length it knew.
+// True when `frames` of this format and channel count are the stand-in that a
+// writer into a pipe puts in a header it can never go back to, not a length it
+// knew: none, sox's floor(0x7F000000 / frame size), or 2 GB and more of samples.
 bool isStandInLength(std::int64_t frames, int channels, int format);

@@ -5,9 +5,12 @@
 
 namespace {
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+// Lower case, with a hyphen read as the blank a user may type for it
+// ("Reel to Reel" names "Reel-to-Reel").
+std::string comparable(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return c == '-' ? ' ' : static_cast<char>(std::tolower(c));
+    });
     return text;
 }
 
@@ -43,11 +46,11 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::vector<std::size_t> namesStartingWith(const std::vector<std::string>& names, const std::string& typed) {
-    const std::string wanted = lowerCase(typed);
+    const std::string wanted = comparable(typed);
     if (wanted.empty()) return {};
     std::vector<std::size_t> whole, starts, words;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::string name = lowerCase(names[k]);
+        const std::string name = comparable(names[k]);
         if (name == wanted) whole.push_back(k);
         if (startsWith(name, wanted)) starts.push_back(k);
         if (anyWordStartsWith(name, wanted)) words.push_back(k);
@@ -58,11 +61,11 @@ std::vector<std::size_t> namesStartingWith(const std::vector<std::string>& names
 }
 
 std::optional<std::string> nearestName(const std::vector<std::string>& names, const std::string& typed) {
-    const std::string wanted = lowerCase(typed);
+    const std::string wanted = comparable(typed);
     std::optional<std::string> started;
     std::size_t startedCount = 0;
     for (const auto& name : names) {
-        if (!wanted.empty() && startsWith(lowerCase(name), wanted)) {
+        if (!wanted.empty() && startsWith(comparable(name), wanted)) {
             started = name;
             ++startedCount;
         }
@@ -72,7 +75,7 @@ std::optional<std::string> nearestName(const std::vector<std::string>& names, co
     std::optional<std::string> nearest;
     std::size_t nearestDistance = 0;
     for (const auto& name : names) {
-        const std::size_t distance = editDistance(lowerCase(name), wanted);
+        const std::size_t distance = editDistance(comparable(name), wanted);
         const std::size_t allowed = name.size() <= 4 ? 1 : 2;
         if (distance <= allowed && (!nearest || distance < nearestDistance)) {
             nearest = name;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The positions in `names` that `typed` may mean, ignoring case: the one it
+// The positions in `names` that `typed` may mean, ignoring case and reading a
+// blank as a hyphen ("reel to reel" is "Reel-to-Reel"): the one it
 // names whole; else the one whose name starts with it, when only one does; else
 // every name that has a word starting with it (a word begins after a blank, a
 // hyphen or another sign). One position is a match, more are ambiguous, none

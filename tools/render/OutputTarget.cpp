@@ -9,12 +9,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // The kernel's own limit on links in one lookup.
 constexpr int kMostLinks = 40;
+// Deeper than any path the kernel takes (PATH_MAX is 4096 bytes, two per folder).
+constexpr int kMostFolders = 2048;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -109,17 +112,32 @@ OutputTarget resolveOutputTarget(const std::string& path, bool replaceProtected)
 
 namespace {
 
-// Where a name leads once its links are followed, as an absolute path: the
-// identity of a file that does not exist yet.
-std::string resolvedName(const std::string& path) {
-    const std::string target = followLinks(path);
-    const auto slash = target.find_last_of('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    char* folder = realpath(folderOf(target).c_str(), nullptr);
-    if (folder == nullptr) return target;
-    std::string resolved = folder;
-    std::free(folder);
-    return resolved + (resolved.back() == '/' ? "" : "/") + name;
+// The identity of a file that does not exist yet: the nearest folder on the
+// way to it that exists, by device and inode (which see through a bind mount
+// or a second link to that folder, as no spelling of the path does), and the
+// names below it, once the links to the file are followed.
+struct FileToBe {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string names;
+};
+
+std::optional<FileToBe> fileToBe(const std::string& path) {
+    std::string folder = followLinks(path);
+    FileToBe identity;
+    for (int depth = 0; depth < kMostFolders; ++depth) {
+        const auto slash = folder.find_last_of('/');
+        identity.names = (slash == std::string::npos ? folder : folder.substr(slash + 1)) + "/" + identity.names;
+        folder = folderOf(folder);
+        struct stat status {};
+        if (stat(folder.c_str(), &status) == 0) {
+            identity.device = status.st_dev;
+            identity.inode = status.st_ino;
+            return identity;
+        }
+        if (folder == "." || folder == "/") return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -129,8 +147,11 @@ bool sameFile(const std::string& a, const std::string& b) {
     const bool firstExists = stat(a.c_str(), &first) == 0;
     const bool secondExists = stat(b.c_str(), &second) == 0;
     if (firstExists && secondExists) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    if (firstExists || secondExists) return false;
     // Two names of one file still to be made: a dangling link and the name it points at.
-    return !firstExists && !secondExists && resolvedName(a) == resolvedName(b);
+    const auto firstToBe = fileToBe(a), secondToBe = fileToBe(b);
+    return firstToBe && secondToBe && firstToBe->device == secondToBe->device &&
+           firstToBe->inode == secondToBe->inode && firstToBe->names == secondToBe->names;
 }
 
 int namedDescriptor(const std::string& path) { return ownDescriptor(followLinks(path)); }

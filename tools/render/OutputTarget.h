@@ -32,7 +32,8 @@ OutputTarget resolveOutputTarget(const std::string& path, bool replaceProtected)
 
 // True when both names lead to one file (same device and inode), whatever the
 // spelling or the links on the way; for names of a file not yet made, when
-// their links end in the same path.
+// their links lead to the same name in the same existing folder (by device and
+// inode, so a bind mount of the folder is no other place).
 bool sameFile(const std::string& a, const std::string& b);
 
 // The descriptor N that /dev/fd/N, /proc/self/fd/N or a link to one of them

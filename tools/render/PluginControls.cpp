@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -46,6 +47,19 @@ std::optional<ShownNumber> leadingNumber(const std::string& text) {
     const auto point = digits.find('.');
     const auto decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
     return ShownNumber{value, 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9)};
+}
+
+// Many hosts show a dry/wet share as 0 .. 1, where 0.5 is half; in percent it
+// is almost nothing. A unit typed with the number says percent was meant.
+std::optional<std::string> fractionOfPercentNote(const ParameterInfo& parameter, const std::string& value,
+                                                 const std::string& number) {
+    if (parameter.unit != "%" || value.find('%') != std::string::npos) return std::nullopt;
+    const double asked = std::strtod(number.c_str(), nullptr);
+    if (!(asked > 0.0 && asked <= 1.0)) return std::nullopt;
+    char meant[32];
+    std::snprintf(meant, sizeof meant, "%g", asked * 100.0);
+    return parameter.id + "=" + value + " sets " + number + " %: " + parameter.id + " is in percent, so " +
+           parameter.id + "=" + meant + " is what a host's " + number + " means";
 }
 
 bool anyReadsAsNumber(const std::vector<std::string>& texts) {
@@ -140,7 +154,10 @@ void PluginControls::setChoice(const ParameterInfo& parameter, const std::string
 
 std::optional<std::string> PluginControls::setNumber(const ParameterInfo& parameter, const std::string& value) {
     const auto number = numberText(value, parameter.unit);
-    if (number && effect_.stringToParameter(parameter.index, *number)) return clampWarning(parameter, value, *number);
+    if (number && effect_.stringToParameter(parameter.index, *number)) {
+        if (auto note = fractionOfPercentNote(parameter, value, *number)) return note;
+        return clampWarning(parameter, value, *number);
+    }
     const std::string unit = parameter.unit.empty() ? "" : " (the unit " + parameter.unit + " may follow)";
     throw RenderError(ExitCode::usage, "'" + value + "' is not a value of " + parameter.id +
                                            "; give a number in the range " + displayAt(parameter.index, 0.0f) +

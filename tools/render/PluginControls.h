@@ -37,7 +37,8 @@ public:
     // or one of the choices (by its text, the start of its text or of one of
     // its words, or its step number), or when the plug-in refuses it. A number beyond the parameter's
     // range is taken as the plug-in clamps it; the return value then says so,
-    // naming the value used.
+    // naming the value used. It also says so when a number above 0 and at most
+    // 1 sets a percentage, as a host's 0 .. 1 share would have it mean more.
     std::optional<std::string> set(const std::string& assignment);
 
     // One line per parameter: id, name, unit, current display text, range or choices.

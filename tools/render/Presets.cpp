@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,9 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& ending) {
 // A preset file begins "CcnK", its size, its kind, a format version and the
 // plug-in's id, each a big-endian 32-bit field.
 constexpr std::size_t kPresetIdEnd = 20;
+
+// The bytes a program file keeps of a name, the last of its 28 being the end.
+constexpr std::size_t kLongestProgramName = 27;
 
 std::int32_t bigEndianField(const unsigned char* bytes) {
     return static_cast<std::int32_t>(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
@@ -35,9 +39,9 @@ void requireChunks(vsthost::Effect& effect) {
 
 }  // namespace
 
-bool hasPresetEnding(const std::string& path) {
-    return endsWithIgnoringCase(path, ".fxp") || endsWithIgnoringCase(path, ".fxb");
-}
+bool hasPresetEnding(const std::string& path) { return hasProgramEnding(path) || endsWithIgnoringCase(path, ".fxb"); }
+
+bool hasProgramEnding(const std::string& path) { return endsWithIgnoringCase(path, ".fxp"); }
 
 bool isPresetOf(const std::string& path, std::int32_t fxId) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -71,14 +75,28 @@ void loadPreset(vsthost::Effect& effect, const std::string& path) {
     }
 }
 
-std::vector<std::uint8_t> presetBytes(vsthost::Effect& effect, const std::string& path) {
+std::string programNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    name.erase(name.size() - std::min<std::size_t>(name.size(), 4));  // ".fxp"
+    if (name.size() > kLongestProgramName) {
+        std::size_t cut = kLongestProgramName;
+        // Never inside a character of more than one byte.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.erase(cut);
+    }
+    return name;
+}
+
+std::vector<std::uint8_t> presetBytes(vsthost::Effect& effect, const std::string& path,
+                                      const std::string& programName) {
     requireChunks(effect);
     vsthost::PresetFile preset;
     preset.isBank = endsWithIgnoringCase(path, ".fxb");
     preset.fxId = effect.record().uniqueID;
     preset.fxVersion = effect.record().version;
     preset.count = preset.isBank ? effect.record().numPrograms : effect.numParams();
-    preset.programName = effect.programName();
+    preset.programName = programName.empty() ? programNameOf(path) : programName;
     preset.currentProgram = effect.program();
     preset.chunk = effect.getChunk(preset.isBank);
     return vsthost::writePresetFile(preset);

@@ -14,11 +14,19 @@ void loadPreset(vsthost::Effect& effect, const std::string& path);
 
 // Whether a name ends in .fxp (a program) or .fxb (a bank), in any case.
 bool hasPresetEnding(const std::string& path);
+// Whether a name ends in .fxp, in any case.
+bool hasProgramEnding(const std::string& path);
+
+// The name a program file takes when none is given: the file's own name
+// without its ending, cut to the 27 bytes a program file keeps.
+std::string programNameOf(const std::string& path);
 
 // Whether the file begins as a preset, program or bank, of the plug-in with
 // this unique id: a file that is safe to replace with a new preset.
 bool isPresetOf(const std::string& path, std::int32_t fxId);
 
 // The plug-in's current state as preset file bytes: a bank when the name ends
-// in .fxb, else a program. Throws RenderError when the plug-in keeps no chunk.
-std::vector<std::uint8_t> presetBytes(vsthost::Effect& effect, const std::string& path);
+// in .fxb, else a program named `programName` (empty: programNameOf(path)).
+// Throws RenderError when the plug-in keeps no chunk.
+std::vector<std::uint8_t> presetBytes(vsthost::Effect& effect, const std::string& path,
+                                      const std::string& programName);

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "DemoSignal.h"
+#include "FactoryPresetChoice.h"
 #include "OutputFile.h"
 #include "PluginControls.h"
 #include "PluginLocation.h"
@@ -112,6 +113,12 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
         std::fputs((options.help ? usageText() : versionText()).c_str(), stdout);
         return;
     }
+    // A name that means no preset, or several, is found before anything is read.
+    if (!options.factoryPreset.empty()) findFactoryPreset(options.factoryPreset);
+    if (options.listPresets) {
+        std::fputs(factoryPresetListing().c_str(), stdout);
+        return;
+    }
     // Files are checked before the plug-in is touched, so a mistake there changes nothing.
     checkPresetName(options);
     std::unique_ptr<AudioSource> source;
@@ -133,6 +140,7 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     }
     PluginControls controls(*effect);
     if (!options.loadPresetPath.empty()) loadPreset(*effect, options.loadPresetPath);
+    if (!options.factoryPreset.empty()) applyFactoryPreset(controls, findFactoryPreset(options.factoryPreset));
     for (const auto& assignment : options.assignments) {
         if (const auto clamped = controls.set(assignment)) warn(options, *clamped);
     }
@@ -145,7 +153,7 @@ void runRender(const RenderOptions& options, const Terminal& terminal, const std
     std::vector<std::uint8_t> presetData;
     if (!options.savePresetPath.empty()) {
         checkPresetReplaceable(options, *effect);
-        presetData = presetBytes(*effect, options.savePresetPath);
+        presetData = presetBytes(*effect, options.savePresetPath, options.programName);
         try {
             preset.emplace(options.savePresetPath, options.force);
         } catch (const RenderError& error) {

@@ -2,6 +2,10 @@
 
 #include "Presets.h"
 #include "RenderError.h"
+#include "engine/PublishedParameters.h"
+#include "lv2/turtle/FactoryPresets.h"
+
+#include <strings.h>
 
 #include <cstdlib>
 #include <map>
@@ -10,6 +14,7 @@
 namespace {
 
 constexpr long kLargestBlock = 65536;
+constexpr std::size_t kLongestProgramName = ferrowind::lv2::kLongestPresetLabel;
 
 const std::map<std::string, std::string> kLongNames = {{"-f", "--force"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
@@ -25,6 +30,17 @@ std::int32_t parseBlockSize(const std::string& text) {
                          ", not '" + text + "'");
     }
     return static_cast<std::int32_t>(value);
+}
+
+// "--drive 6" and "--drive=6" read as a wish to set a control of Ferro Wind.
+std::string unknownOption(const std::string& option, const std::string& value) {
+    for (const ferrowind::PublishedParameter& p : ferrowind::kPublishedParameters) {
+        if (!p.output && strcasecmp(option.c_str(), (std::string("--") + p.id).c_str()) == 0) {
+            return "unknown option '" + option + "'; controls are set with --set, as in --set " + p.id + "=" +
+                   (value.empty() ? "VALUE" : value);
+        }
+    }
+    return "unknown option '" + option + "'";
 }
 
 }  // namespace
@@ -88,6 +104,16 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
             options.list = flag();
         } else if (argument == "--load-preset") {
             options.loadPresetPath = value();
+        } else if (argument == "--preset") {
+            options.factoryPreset = value();
+        } else if (argument == "--list-presets") {
+            options.listPresets = flag();
+        } else if (argument == "--name") {
+            options.programName = value();
+            if (options.programName.empty() || options.programName.size() > kLongestProgramName) {
+                throw usageError("--name takes a program name of 1 to " + std::to_string(kLongestProgramName) +
+                                 " bytes, which is what a .fxp file holds");
+            }
         } else if (argument == "--save-preset") {
             options.savePresetPath = value();
             // A slip that puts a recording's name here must not turn it into a preset.
@@ -106,7 +132,11 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--version") {
             options.version = flag();
         } else {
-            throw usageError("unknown option '" + argument + "'");
+            const bool valueFollows = i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0 &&
+                                      kLongNames.count(arguments[i + 1]) == 0;
+            throw usageError(unknownOption(argument, hasInlineValue ? inlineValue
+                                                     : valueFollows ? arguments[i + 1]
+                                                                    : std::string()));
         }
         // Only --set adds up; a second value of any other option would quietly
         // win over the first, and a second flag says the command is not what was meant.
@@ -118,6 +148,18 @@ RenderOptions parseOptions(const std::vector<std::string>& arguments) {
     if (options.help || options.version) {
         if (!positional.empty()) throw usageError("--help and --version take no files");
         return options;
+    }
+    if (options.listPresets) {
+        if (!positional.empty() || options.list || !options.savePresetPath.empty() || options.demo) {
+            throw usageError("--list-presets only lists the factory presets: give it alone");
+        }
+        return options;
+    }
+    if (!options.factoryPreset.empty() && !options.loadPresetPath.empty()) {
+        throw usageError("--preset and --load-preset each give the starting settings: keep one");
+    }
+    if (!options.programName.empty() && !hasProgramEnding(options.savePresetPath)) {
+        throw usageError("--name names the program that --save-preset writes into a .fxp file");
     }
     if (positional.size() > 2) throw usageError("too many files: give at most INPUT and OUTPUT");
     if (positional.size() == 2) {
@@ -144,6 +186,7 @@ std::string usageText() {
     return R"(Usage: ferrowind-render [OPTIONS] INPUT OUTPUT
   or:  ferrowind-render [OPTIONS] --demo OUTPUT
   or:  ferrowind-render [OPTIONS] --save-preset FILE.fxp | --list
+  or:  ferrowind-render --list-presets
 
 Plays INPUT (WAV, AIFF, FLAC, Ogg and the other types libsndfile reads; mono or
 stereo) through the Ferro Wind tape machine, or any VST 2.4 effect, and writes
@@ -156,17 +199,25 @@ Options:
                             next to this program, then in ../lib/vst)
   --set ID=VALUE            set a parameter as its display reads, e.g.
                             --set tape=Reel-to-Reel --set drive=+6 --set power=0
-                            (repeatable, applied in order after --load-preset);
+                            (repeatable, applied in order after --preset or
+                            --load-preset);
                             a number may carry the parameter's unit (drive=+6dB),
                             a choice may be given by its number from 0 or by the
                             start of its name or of a word in it (tape=reel); a
                             value beyond the range is warned about and clamped
   --list                    print every parameter with its value and range, and stop
+  --preset NAME             start from a factory preset, named by the start of
+                            its name or of a word in it, in any case
+                            (--preset glue, --preset "reel bus")
+  --list-presets            print the factory presets and their settings, and stop
   --load-preset FILE        apply a .fxp (program) or .fxb (bank) preset first
   --save-preset FILE        save the settings (after --set) as FILE, which must
                             end in .fxp or .fxb; it is written once the render
                             has succeeded, and replaces only a preset of the
                             same plug-in unless --force is given
+  --name NAME               the program name --save-preset writes into a .fxp
+                            file, which hosts show (default: the file's name
+                            without .fxp; at most 27 bytes)
   --format float|24|16      sample format of OUTPUT (default: INPUT's, or 24-bit;
                             Ogg files are always Vorbis)
   --type TYPE               type of OUTPUT where its name cannot say it: wav,
@@ -180,7 +231,8 @@ Options:
   -q, --quiet               print nothing but errors
   -h, --help                show this text
   --version                 show the version
-Each option but --set may be given once.
+Each option but --set may be given once. The factory presets are also
+installed as .fxp files for VST hosts, named as the presets are.
 
 OUTPUT's name ends in .wav, .aif/.aiff, .flac, .ogg, .au, .caf, .w64 or .rf64,
 or --type names its type; a name without an ending takes INPUT's type. An
@@ -211,6 +263,9 @@ Examples:
                             keep their attack; the dry path is aligned with the
                             tape to the sample, so the blend does not
                             comb-filter
+  ferrowind-render --preset "mix glue" mix.wav mix-glue.wav
+                            a mix through the factory preset Reference Deck:
+                            Mix Glue
   ferrowind-render --list --set power=off
                             every parameter, its value and its range or choices
 )";

@@ -17,7 +17,10 @@ struct RenderOptions {
     std::vector<std::string> assignments;  // "id=value", applied in order
     bool list = false;
     std::string loadPresetPath;
+    std::string factoryPreset;  // as typed after --preset
+    bool listPresets = false;
     std::string savePresetPath;
+    std::string programName;  // --name; empty: the preset file's own name
     bool demo = false;  // required to render the demo: a lone file name is not enough
     bool force = false;  // replace a write-protected OUTPUT or preset file
     bool quiet = false;

@@ -64,6 +64,7 @@ SoundFileReader::SoundFileReader(const std::string& path)
     if (!regular && !readableAsStream(format_)) {
         throw RenderError(ExitCode::input, "cannot read '" + description_ + "' as it comes" + streamHint);
     }
+    if (!regular && frames_ == 0) readSamplesThatFollow();
 
     // An Ogg file whose last page is missing has no length libsndfile can find,
     // and a cut WAV or AIFF file is trimmed to what is there: either is refused
@@ -88,6 +89,24 @@ SoundFileReader::SoundFileReader(const std::string& path)
     lengthIsPromised_ = regular || !isStandInLength(frames_, channels_, format_);
     if (const auto declared = regular ? declaredFrames(fd_, format_) : std::nullopt; declared && *declared > frames_) {
         throw endedEarly(frames_, declared);
+    }
+}
+
+// A writer into a pipe that states no length (0) leaves libsndfile nothing to
+// read, and the pipe stands where the samples begin: they are read from there
+// as bare samples in the header's encoding.
+void SoundFileReader::readSamplesThatFollow() {
+    const int container = format_ & SF_FORMAT_TYPEMASK;
+    const bool bigEndian = container == SF_FORMAT_AIFF && (format_ & SF_FORMAT_ENDMASK) != SF_ENDIAN_LITTLE;
+    SF_INFO samples{};
+    samples.channels = channels_;
+    samples.samplerate = sampleRate_;
+    samples.format = SF_FORMAT_RAW | (format_ & SF_FORMAT_SUBMASK) | (bigEndian ? SF_ENDIAN_BIG : SF_ENDIAN_LITTLE);
+    if (container == SF_FORMAT_AU || !sf_format_check(&samples)) return;
+    sf_close(file_);
+    file_ = sf_open_fd(fd_, SFM_READ, &samples, SF_FALSE);
+    if (file_ == nullptr) {
+        throw RenderError(ExitCode::input, "cannot read '" + description_ + "': " + sndfileMessage(nullptr));
     }
 }
 

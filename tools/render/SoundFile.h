@@ -36,6 +36,7 @@ public:
 
 private:
     std::int64_t readableFrames();
+    void readSamplesThatFollow();
     RenderError endedEarly(std::int64_t framesRead, std::optional<std::int64_t> framesExpected) const;
 
     std::string description_;  // what messages call it

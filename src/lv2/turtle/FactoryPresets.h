@@ -1,11 +1,12 @@
-// The factory presets: two per machine, named for what they do. Settings name
-// parameters by id and give plain values, as a host's port values are.
+// The factory presets: two per machine, named for what they do, and
+// "Default". The one list: the LV2 bundle's Turtle, the VST program files and
+// ferrowind-render --preset all read it. Settings name parameters by id and
+// give plain values, as a host's port values are. Free of the framework, so
+// that a tool can use it without the engine.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <vector>
-
-#include "framework/Plugin.h"
 
 namespace ferrowind::lv2 {
 
@@ -16,9 +17,12 @@ struct PresetSetting {
 
 struct FactoryPreset {
     const char* slug;   // the last part of the preset's URI; never changes
-    const char* label;  // shown to the user
+    const char* label;  // shown to the user, and the VST program's name
     std::vector<PresetSetting> settings;
 };
+
+// A VST program file holds a name of at most this many bytes.
+inline constexpr std::size_t kLongestPresetLabel = 27;
 
 const std::vector<FactoryPreset>& factoryPresets();
 
@@ -26,20 +30,8 @@ const std::vector<FactoryPreset>& factoryPresets();
 // presets: all that the bundle offers.
 const std::vector<FactoryPreset>& bundledPresets();
 
-// Presets are listed in banks, one per machine: the bank of the machine a
-// preset selects (the default machine when it selects none).
-std::string bankUri(int machine);
-int presetMachine(const FactoryPreset& preset);
-
-// The banks with their labels, as manifest and presets both state them.
-std::string banksTurtle();
-
-// presets.ttl: every factory preset with all its control values. Throws
-// std::runtime_error for a setting the registry does not have or would clamp.
-std::string presetsTurtle(const kesto::Plugin& plugin);
-
-inline constexpr const char* kPresetsFile = "presets.ttl";
-
-std::string presetUri(const FactoryPreset& preset);
+// The preset's settings, then every other input at its default: a preset sets
+// every control (a mix left at 30 % would otherwise stay).
+std::vector<PresetSetting> everySetting(const FactoryPreset& preset);
 
 }  // namespace ferrowind::lv2

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "lv2/PortLayout.h"
-#include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/PresetsTurtle.h"
 #include "lv2/turtle/InterfaceTurtle.h"
 #include "lv2/turtle/ModguiTurtle.h"
 #include "lv2/turtle/TurtleText.h"
@@ -95,8 +95,6 @@ void writeParameterPort(std::ostream& out, std::int32_t index) {
     if (!p.output) {
         const ControlPlacement placement = controlPlacement(p);
         out << "        pg:group " << groupUri(controlGroup(placement.group).symbol) << " ;\n"
-            // Control-page hosts read the core name, the port-props schema defines the other.
-            << "        lv2:displayPriority " << placement.displayPriority << " ;\n"
             << "        pprops:displayPriority " << placement.displayPriority << " ;\n";
     }
     if (onlyForDrawnFaces(p.kind)) out << "        lv2:portProperty pprops:notOnGUI ;\n";

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "lv2/turtle/FactoryPresets.h"
+#include "lv2/turtle/PresetsTurtle.h"
 #include "lv2/turtle/InterfaceTurtle.h"
 #include "lv2/turtle/PluginTurtle.h"
 

@@ -31,7 +31,10 @@ set(wanted
   "one of: Off, On"
   "tape=reel"
   "\\-\\-set mix=40"
-  "warm.fxp")
+  "warm.fxp"
+  "\\-\\-preset"
+  "\\-\\-list\\-presets"
+  "\\-\\-name")
 foreach(text IN LISTS wanted)
   string(FIND "${page}" "${text}" at)
   if(at EQUAL -1)

@@ -2,27 +2,20 @@
 #include "RenderToolFixture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
 
 constexpr std::int64_t kFerrowindLatency = 127;
 
-class RenderFerrowind : public RenderToolFixture {
-protected:
-    void SetUp() override {
-        if (std::string(FERROWIND_PLUGIN).empty()) GTEST_SKIP() << "this build has no ferrowind plug-in target";
-        RenderToolFixture::SetUp();
-    }
-    ToolRun render(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"--quiet", "--plugin", FERROWIND_PLUGIN});
-        return run(arguments);
-    }
-};
+class RenderFerrowind : public FerrowindToolFixture {};
 
 TEST_F(RenderFerrowind, AnImpulseLandsOnItsOwnSampleAndWithoutCompensation127Later) {
     writeAudio("in.wav", impulse(2, 4000, 1500));
@@ -57,6 +50,9 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         {"tape=CONS", "tape=Consumer Cassette Deck"},
         {"tape=reference", "tape=Reference Japanese Tape Deck"},
         {"tape=japanese tape", "tape=Reference Japanese Tape Deck"},
+        // Blanks for hyphens, as the name is said.
+        {"tape=Reel to Reel", "tape=Reel-to-Reel"},
+        {"tape=reel to", "tape=Reel-to-Reel"},
     };
     for (const auto& [shortName, fullName] : machines) {
         const ToolRun named = render({"--set", shortName, "--list"});
@@ -100,6 +96,24 @@ TEST_F(RenderFerrowind, SettingsAreTakenAsTheDisplayReadsThem) {
         EXPECT_NE(result.err.find(bad.hint), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("levell,"), std::string::npos) << result.err;
     }
+}
+
+// Many hosts show a dry/wet share as 0 .. 1; here it is in percent, and a
+// value that reads as a share is taken as it is, with a note.
+TEST_F(RenderFerrowind, AMixThatReadsAsAShareOfOneIsNoted) {
+    for (const auto& [value, noted] : {std::pair{"0.5", true}, std::pair{"1", true}, std::pair{"0.01", true},
+                                       std::pair{"0", false}, std::pair{"1.5", false}, std::pair{"50", false},
+                                       std::pair{"0.5 %", false}}) {
+        SCOPED_TRACE(value);
+        const ToolRun result = run({"--plugin", FERROWIND_PLUGIN, "--set", std::string("mix=") + value, "--list"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("mix is in percent") != std::string::npos, noted) << result.err;
+    }
+    const ToolRun half = run({"--plugin", FERROWIND_PLUGIN, "--set", "mix=0.5", "--list"});
+    EXPECT_NE(half.err.find("mix=0.5 sets 0.5 %: mix is in percent, so mix=50 is what a host's 0.5 means"),
+              std::string::npos)
+        << half.err;
+    EXPECT_EQ(half.out, run({"--plugin", FERROWIND_PLUGIN, "--set", "mix=0.5 %", "--list"}).out) << "taken as it is";
 }
 
 TEST_F(RenderFerrowind, ASavedPresetReproducesTheSameOutput) {
@@ -170,6 +184,38 @@ TEST_F(RenderFerrowind, APresetNeverTakesThePlaceOfAnotherFile) {
     ASSERT_EQ(render({"--set", "drive=+3", "--save-preset", path("notes.fxp")}).exitCode, 0);
     ASSERT_EQ(render({"--load-preset", path("notes.fxp"), "--list"}).out,
               render({"--set", "drive=+3", "--list"}).out);
+}
+
+// A folder reached by a second path is still one folder: a preset linked to
+// the OUTPUT still to be made through a link to its folder, and through a bind
+// mount of it (made in a mount namespace of the test's own, which needs root).
+TEST_F(RenderFerrowind, APresetIsNoOutputReachedThroughAnotherPathToItsFolder) {
+    writeAudio("in.wav", tones(2, 1000));
+    ASSERT_EQ(mkdir(path("real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("real", path("alias").c_str()), 0);
+    ASSERT_EQ(symlink("alias/new.wav", path("alias.fxp").c_str()), 0);
+    const ToolRun linked = render({"--save-preset", path("alias.fxp"), path("in.wav"), path("real/new.wav")});
+    EXPECT_EQ(linked.exitCode, 2);
+    EXPECT_NE(linked.err.find("is the OUTPUT file"), std::string::npos) << linked.err;
+
+    if (geteuid() != 0) GTEST_SKIP() << "a bind mount needs root; the case through a folder link ran";
+    if (std::system("unshare -m true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "'unshare -m' cannot make a private mount namespace here; the case through a folder link ran";
+    }
+    ASSERT_EQ(mkdir(path("view").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("view/new.wav", path("view.fxp").c_str()), 0);
+    std::string tool = RENDER_EMULATOR;
+    tool += (tool.empty() ? "" : " ") + std::string(RENDER_TOOL);
+    const std::string command = "unshare -m sh -c 'mount --bind " + path("real") + " " + path("view") + " && " +
+                                tool + " --quiet --plugin " + FERROWIND_PLUGIN + " --save-preset " +
+                                path("view.fxp") + " " + path("in.wav") + " " + path("real/new.wav") + "' 2>" +
+                                path("err.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const auto err = readBytes("err.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 2) << std::string(err.begin(), err.end());
+    EXPECT_NE(std::string(err.begin(), err.end()).find("is the OUTPUT file"), std::string::npos);
+    EXPECT_EQ(namesIn(path("real")), std::vector<std::string>{});
 }
 
 // A descriptor the caller left closed would be the first file the tool opens:

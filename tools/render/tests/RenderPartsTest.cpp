@@ -1,5 +1,6 @@
 // The tool's parts: choosing an output format, reading ids from a state chunk,
 // drawing the machine's face, the command line, and the output file.
+#include "DeclaredLength.h"
 #include "MachineFace.h"
 #include "NameMatching.h"
 #include "OutputFile.h"
@@ -272,6 +273,57 @@ TEST(ParseOptions, RefusesWhatItCannotUse) {
             ADD_FAILURE() << "accepted " << ::testing::PrintToString(arguments);
         } catch (const RenderError& error) {
             EXPECT_EQ(error.code(), ExitCode::usage);
+        }
+    }
+}
+
+// A control named as an option is shown the --set that sets it, whatever it is.
+TEST(ParseOptions, AControlGivenAsAnOptionIsShownItsSet) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--drive", "6", "in.wav", "out.wav"}, "--set drive=6"},
+        {{"--drive=+6dB", "in.wav", "out.wav"}, "--set drive=+6dB"},
+        {{"--volume", "-3", "in.wav", "out.wav"}, "--set volume=-3"},
+        {{"--Tape", "reel", "in.wav", "out.wav"}, "--set tape=reel"},
+        {{"--power", "off", "in.wav", "out.wav"}, "--set power=off"},
+        {{"--mix", "40", "in.wav", "out.wav"}, "--set mix=40"},
+        {{"in.wav", "out.wav", "--mix"}, "--set mix=VALUE"},
+        {{"--mix", "--quiet", "in.wav", "out.wav"}, "--set mix=VALUE"},
+    };
+    for (const auto& [arguments, hint] : cases) {
+        try {
+            parseOptions(arguments);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(arguments);
+        } catch (const RenderError& error) {
+            EXPECT_EQ(error.code(), ExitCode::usage);
+            EXPECT_NE(std::string(error.what()).find("unknown option '--"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(hint), std::string::npos) << error.what();
+        }
+    }
+    // The displays the plug-in writes are no settings to suggest.
+    try {
+        parseOptions({"--levell", "3", "in.wav", "out.wav"});
+        ADD_FAILURE() << "accepted --levell";
+    } catch (const RenderError& error) {
+        EXPECT_EQ(std::string(error.what()).find("--set"), std::string::npos) << error.what();
+    }
+}
+
+// sox's stand-in is whole frames of 0x7F000000 bytes at every frame size, the
+// tool's refusal of more than two channels aside; a length a writer knew is none.
+TEST(StandInLength, IsSoxsAtEveryFrameSizeAndNothingOrTheLargestSize) {
+    const std::pair<int, std::int64_t> encodings[] = {{SF_FORMAT_PCM_U8, 1}, {SF_FORMAT_PCM_16, 2},
+                                                      {SF_FORMAT_PCM_24, 3}, {SF_FORMAT_PCM_32, 4},
+                                                      {SF_FORMAT_FLOAT, 4},  {SF_FORMAT_DOUBLE, 8}};
+    for (const auto& [encoding, bytes] : encodings) {
+        for (int channels = 1; channels <= 8; ++channels) {
+            SCOPED_TRACE(testing::Message() << bytes * 8 << "-bit, " << channels << " channel(s)");
+            const int format = SF_FORMAT_AIFF | encoding;
+            const std::int64_t sox = 0x7F000000 / (bytes * channels);
+            EXPECT_TRUE(isStandInLength(sox, channels, format));
+            EXPECT_TRUE(isStandInLength(0, channels, format));
+            EXPECT_TRUE(isStandInLength(0xFFFFFFFF / (bytes * channels), channels, format));
+            EXPECT_FALSE(isStandInLength(sox - 1, channels, format));
+            EXPECT_FALSE(isStandInLength(44100 * 60, channels, format));
         }
     }
 }

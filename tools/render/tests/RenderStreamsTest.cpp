@@ -107,35 +107,77 @@ TEST_F(RenderStreams, InputIsReadFromAPipeUnderAnyName) {
     EXPECT_NE(refused.err.find("from a pipe, only WAV, AIFF and AU are read"), std::string::npos) << refused.err;
 }
 
-// A writer into a pipe cannot go back to its header and states a stand-in
-// length there: sox's 0x7F000000 bytes in AIFF, or RIFF's largest size.
-TEST_F(RenderStreams, AStreamWithAStandInLengthIsReadToItsEnd) {
-    Audio in = tones(2, 22050);
-    in.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
-    writeAudio("in.aiff", in);
-    in.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    writeAudio("in.wav", in);
-    ASSERT_EQ(run(toy({path("in.wav"), path("file.wav")})).exitCode, 0);
+// What a writer into a pipe, which cannot go back to its header, states there
+// for the length of the samples, in bytes and in frames. sox states
+// floor(0x7F000000 / frame size) frames, and its byte count either as those
+// frames or as 0x7F000000 itself; others state nothing or the largest size.
+struct StandIn {
+    const char* name;
+    std::uint32_t (*bytes)(std::uint32_t frameBytes);
+    std::uint32_t (*frames)(std::uint32_t frameBytes);
+};
+constexpr std::uint32_t kSoxStandIn = 0x7F000000;
+const StandIn kStandIns[] = {
+    {"sox, whole frames", [](std::uint32_t f) { return kSoxStandIn / f * f; }, [](std::uint32_t f) { return kSoxStandIn / f; }},
+    {"sox, bytes", [](std::uint32_t) { return kSoxStandIn; }, [](std::uint32_t f) { return kSoxStandIn / f; }},
+    {"nothing", [](std::uint32_t) { return 0u; }, [](std::uint32_t) { return 0u; }},
+    {"all ones", [](std::uint32_t) { return 0xFFFFFFFFu; }, [](std::uint32_t) { return 0xFFFFFFFFu; }},
+};
 
-    auto aiff = readBytes("in.aiff");
-    constexpr std::uint32_t soxBytes = 0x7F000000;
-    put32(aiff, 4, soxBytes + 46, true);
-    put32(aiff, chunkAt(aiff, "COMM") + 10, soxBytes / 4, true);
-    put32(aiff, chunkAt(aiff, "SSND") + 4, soxBytes + 8, true);
-    auto wav = readBytes("in.wav");
-    put32(wav, 4, 0xFFFFFFFF, false);
-    put32(wav, chunkAt(wav, "data") + 4, 0xFFFFFFFF, false);
+std::uint32_t held32(std::uint64_t value) { return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFF)); }
 
-    for (const auto* stream : {&aiff, &wav}) {
-        const ToolRun result = runPiped(toy({"-", path("out.wav")}), stream).first;
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(readAudio("out.wav").samples, readAudio("file.wav").samples);
+// The file's header as the writer into a pipe leaves it, the samples unchanged.
+std::vector<std::uint8_t> withStandIn(std::vector<std::uint8_t> bytes, bool aiff, const StandIn& standIn,
+                                      std::uint32_t frameBytes) {
+    const std::uint32_t data = standIn.bytes(frameBytes);
+    if (aiff) {
+        const std::size_t sound = chunkAt(bytes, "SSND");
+        // The sound chunk's data begins with an offset and a block size, 8 bytes.
+        put32(bytes, 4, held32(std::uint64_t(sound) + 16 + data - 8), true);
+        put32(bytes, chunkAt(bytes, "COMM") + 10, standIn.frames(frameBytes), true);
+        put32(bytes, sound + 4, held32(std::uint64_t(data) + 8), true);
+    } else {
+        const std::size_t samples = chunkAt(bytes, "data");
+        put32(bytes, 4, held32(std::uint64_t(samples) + 8 + data - 8), false);
+        put32(bytes, samples + 4, data, false);
     }
-    // The same header in a file is a file cut short.
-    writeBytes("cut.aiff", aiff);
-    const ToolRun cut = run(toy({path("cut.aiff"), path("out.wav")}));
-    EXPECT_EQ(cut.exitCode, 3);
-    EXPECT_NE(cut.err.find("ends early"), std::string::npos) << cut.err;
+    return bytes;
+}
+
+TEST_F(RenderStreams, AStreamWithAStandInLengthIsReadToItsEnd) {
+    struct Encoding {
+        int aiff, wav, bytesPerSample;
+    };
+    const Encoding encodings[] = {{SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, 1}, {SF_FORMAT_PCM_16, SF_FORMAT_PCM_16, 2},
+                                  {SF_FORMAT_PCM_24, SF_FORMAT_PCM_24, 3}, {SF_FORMAT_PCM_32, SF_FORMAT_PCM_32, 4},
+                                  {SF_FORMAT_FLOAT, SF_FORMAT_FLOAT, 4},   {SF_FORMAT_DOUBLE, SF_FORMAT_DOUBLE, 8}};
+    for (const bool aiff : {true, false}) {
+        for (const Encoding& encoding : encodings) {
+            for (const int channels : {1, 2}) {
+                // An even count: an odd 8-bit mono chunk's pad byte would read as one more frame.
+                Audio in = tones(channels, 2204);
+                in.format = aiff ? SF_FORMAT_AIFF | encoding.aiff : SF_FORMAT_WAV | encoding.wav;
+                writeAudio("in", in);
+                ASSERT_EQ(run(toy({path("in"), path("file.wav")})).exitCode, 0);
+                const auto whole = readBytes("in");
+                const auto frameBytes = static_cast<std::uint32_t>(channels * encoding.bytesPerSample);
+                for (const StandIn& standIn : kStandIns) {
+                    SCOPED_TRACE(testing::Message() << (aiff ? "AIFF " : "WAV ") << encoding.bytesPerSample * 8
+                                                    << "-bit, " << channels << " channel(s), " << standIn.name);
+                    const auto stream = withStandIn(whole, aiff, standIn, frameBytes);
+                    const ToolRun result = runPiped(toy({"-", path("out.wav")}), &stream).first;
+                    ASSERT_EQ(result.exitCode, 0) << result.err;
+                    EXPECT_EQ(readAudio("out.wav").samples, readAudio("file.wav").samples);
+                    // The same header in a file is a file cut short, whatever the writer meant.
+                    if (standIn.frames(frameBytes) != kSoxStandIn / frameBytes) continue;
+                    writeBytes("cut", stream);
+                    const ToolRun cut = run(toy({path("cut"), path("out.wav")}));
+                    EXPECT_EQ(cut.exitCode, 3);
+                    EXPECT_NE(cut.err.find("ends early"), std::string::npos) << cut.err;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RenderStreams, OwnDescriptorsAreWrittenThroughWhateverTheyLeadTo) {

@@ -260,3 +260,13 @@ std::int64_t loudestFrame(const Audio& audio, int channel) {
         if (std::fabs(audio.at(i, channel)) > std::fabs(audio.at(best, channel))) best = i;
     return best;
 }
+
+void FerrowindToolFixture::SetUp() {
+    if (std::string(FERROWIND_PLUGIN).empty()) GTEST_SKIP() << "this build has no ferrowind plug-in target";
+    RenderToolFixture::SetUp();
+}
+
+ToolRun FerrowindToolFixture::render(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--quiet", "--plugin", FERROWIND_PLUGIN});
+    return run(arguments);
+}

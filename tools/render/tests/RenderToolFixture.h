@@ -65,6 +65,14 @@ protected:
     std::string folder;
 };
 
+// The tool with the Ferro Wind plug-in of this build, quiet; skipped in a
+// build without the plug-in.
+class FerrowindToolFixture : public RenderToolFixture {
+protected:
+    void SetUp() override;
+    ToolRun render(std::vector<std::string> arguments) const;
+};
+
 // Names of the files in a folder, hidden ones included, sorted.
 std::vector<std::string> namesIn(const std::string& folder);
 
