@@ -36,12 +36,16 @@ else
     presets=$HOME/.local/share/ferrowind/vst-presets
 fi
 
-# The payload's files, each with where it goes.
+# The payload's files, each with where it goes, a tab apart (the presets'
+# names have blanks).
+tab=$(printf '\t')
 each_file() {
-    echo "ferrowind.so $vst/ferrowind.so"
-    (cd "$here" && find ferrowind.lv2 -type f) | while read -r f; do echo "$f $lv2/$f"; done
+    printf '%s\t%s\n' ferrowind.so "$vst/ferrowind.so"
+    (cd "$here" && find ferrowind.lv2 -type f) | while read -r f; do printf '%s\t%s\n' "$f" "$lv2/$f"; done
     if [ -d "$here/vst-presets" ]; then
-        (cd "$here/vst-presets" && find . -type f) | while read -r f; do echo "vst-presets/${f#./} $presets/${f#./}"; done
+        (cd "$here/vst-presets" && find . -type f) | while read -r f; do
+            printf '%s\t%s\n' "vst-presets/${f#./}" "$presets/${f#./}"
+        done
     fi
 }
 
@@ -55,7 +59,7 @@ prune() {
 }
 
 if [ $uninstall -eq 1 ]; then
-    each_file | while read -r from to; do rm -f "$to"; done
+    each_file | while IFS=$tab read -r from to; do rm -f "$to"; done
     # The folders, once empty: in your home up to it; for everyone only ours.
     prune "$lv2/ferrowind.lv2/modgui" "$lv2"
     if [ $system -eq 1 ]; then
@@ -86,7 +90,7 @@ fi
 
 # The bundle is wholly ours: an update leaves none of the old one's files.
 rm -rf "$lv2/ferrowind.lv2"
-each_file | while read -r from to; do
+each_file | while IFS=$tab read -r from to; do
     mkdir -p "$(dirname "$to")"
     # A new file beside the old, renamed over it: a host holding the old
     # library open keeps it whole.
