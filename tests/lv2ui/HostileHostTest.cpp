@@ -104,11 +104,13 @@ std::unique_ptr<Interface> loadShownTopLevel() {
     return ui;
 }
 
-// A mapped window of the host's own (or a window manager's), outside any window manager's control.
-Window hostWindow(Display* display, int width, int height) {
+// A mapped window of the host's own (or a window manager's), outside any
+// window manager's control, on the given screen (the default one when -1).
+Window hostWindow(Display* display, int width, int height, int screen = -1) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    const Window made = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+    const Window root = RootWindow(display, screen < 0 ? DefaultScreen(display) : screen);
+    const Window made = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
                                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                       CWOverrideRedirect, &attributes);
     XMapRaised(display, made);
@@ -313,6 +315,35 @@ TEST(HostileHost, AThirtyTwoBitParentShowsTheFace) {
         auto ui = load(setup);
         ui->settle(kPicture);
         EXPECT_LE(differingShare(ui->capture(ui->widget()), drawn), 0.005);
+    });
+}
+
+// A host may show its window on any screen of the display, not only the
+// default one: the face is made on the parent's screen, in its visuals.
+TEST(HostileHost, AParentOnAnotherScreenShowsTheFace) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screens = ScreenCount(display);
+    XCloseDisplay(display);
+    if (screens < 2) GTEST_SKIP() << "the X server has one screen (with-xvfb starts two)";
+    survives([] {
+        const Image drawn = [] {
+            auto ui = load();
+            return ui->capture(ui->widget());
+        }();
+        Display* host = XOpenDisplay(nullptr);
+        const Window parent = hostWindow(host, 640, 320, DefaultScreen(host) == 1 ? 0 : 1);
+        XSync(host, False);
+        InterfaceSetup setup;
+        setup.parentId = parent;
+        auto ui = load(setup);
+        ui->settle(kPicture);
+        EXPECT_LE(differingShare(ui->capture(ui->widget()), drawn), 0.005);
+        runTape(*ui, 4);
+        ui->settle(kPicture);
+        ui->cleanup();
+        XDestroyWindow(host, parent);
+        XCloseDisplay(host);
     });
 }
 
