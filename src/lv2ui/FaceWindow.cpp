@@ -71,7 +71,7 @@ FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSin
       // vanishing rate would leave the face still for ever after its first.
       periodSeconds(setup.updateRate > 0.0 ? 1.0 / std::max(setup.updateRate, kSlowestUpdateRate) : kFaceTickSeconds),
       playing(face, sink) {
-    routeGoneWindowErrors(display, this);
+    routeGoneWindowErrors(errorRoute, display, this);
 }
 
 bool FaceWindow::create(const WindowSetup& setup) {
@@ -175,7 +175,7 @@ FaceWindow::~FaceWindow() {
     if (gc != nullptr) XFreeGC(display, gc);
     if (ownColormap) XFreeColormap(display, colormap);
     XCloseDisplay(display);
-    stopRoutingErrors(display, this);
+    stopRoutingErrors(errorRoute);
 }
 
 bool FaceWindow::forget(unsigned long resource) {

@@ -18,6 +18,7 @@
 #include <utility>
 
 // The face's definitions before Xlib's header, whose macros (None) would clash.
+#include "FontCaches.h"
 #include "InterfaceFixture.h"
 #include "lv2ui/FaceWindow.h"
 
@@ -345,6 +346,46 @@ TEST(HostileHost, AParentOnAnotherScreenShowsTheFace) {
         XDestroyWindow(host, parent);
         XCloseDisplay(host);
     });
+}
+
+// The host's open interfaces, in a list that is never destroyed, as a host's may be.
+std::vector<std::unique_ptr<Interface>>& openInterfaces() {
+    static auto* const open = new std::vector<std::unique_ptr<Interface>>;
+    return *open;
+}
+
+void closeAll() { openInterfaces().clear(); }
+
+struct ClosesAllWhenDestroyed {
+    ~ClosesAllWhenDestroyed() { closeAll(); }
+};
+
+// Hosts close their interfaces as the process ends: from an exit handler or a
+// global object's destructor made before the first interface, which run after
+// whatever the interface's library made later is destroyed. One interface has
+// lost its window, so X errors are routed as it closes.
+TEST(HostileHost, InterfacesClosedAsTheProcessEnds) {
+    const struct {
+        const char* name;
+        void (*closeAtExit)();
+    } kWays[] = {
+        {"an exit handler registered first", [] { std::atexit(closeAll); }},
+        {"a static object's destructor", [] { static ClosesAllWhenDestroyed closer; }},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.name);
+        survives([&way] {
+            // Last of all, once every face is closed, as the test program does at its end.
+            std::atexit(releaseFontCaches);
+            way.closeAtExit();
+            openInterfaces().push_back(load());
+            openInterfaces().push_back(load());
+            runTape(*openInterfaces().back(), 3);
+            openInterfaces().front()->destroyParent(false);
+            std::fflush(nullptr);
+            std::exit(0);
+        });
+    }
 }
 
 // Any scale factor the option allows, and any size a host gives the window,
