@@ -1,16 +1,20 @@
 # The README has two readers: one with the sources, who builds with scripts/,
 # and one with the installed package, who has no scripts/ and reads the README
-# in share/doc/ferrowind. One file serves both, marked where they part, each
-# marker on a line of its own:
+# in share/doc/ferrowind. The package's copy is the sources' one with its
+# opening ("## Hear it" up to "### Your host", which tells how to build and
+# install) replaced by packaging/README-installed-start.md, which tells what the
+# package installed, and without its last section, "## For developers". Further
+# down, text may still be marked where the readers part, each marker on a line
+# of its own:
 #
 #   <!-- sources -->        text for the sources' reader only, up to
 #   <!-- /sources -->
 #   <!-- installed          text for the package's reader only (a comment, so
 #   /installed -->          the sources' reader does not see it)
 #
-# installed_readme(SOURCE DESTINATION) writes the package's copy: the sources'
-# blocks dropped, the installed blocks shown, and the links into docs/ made
-# relative to share/doc/ferrowind, where those files sit beside it.
+# installed_readme(SOURCE DESTINATION) writes the package's copy, with the
+# links into docs/ made relative to share/doc/ferrowind, where those files sit
+# beside it.
 
 # Removes every block from BEGIN to END (markers included) from TEXT.
 function(_readme_drop_blocks text_var begin end)
@@ -34,8 +38,32 @@ function(_readme_drop_blocks text_var begin end)
   set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Replaces TEXT from the line BEGIN up to the line END (kept) with REPLACEMENT.
+function(_readme_replace_part text_var begin end replacement)
+  set(text "${${text_var}}")
+  string(FIND "${text}" "\n${begin}\n" start)
+  string(FIND "${text}" "\n${end}\n" stop)
+  if(start EQUAL -1 OR stop EQUAL -1 OR stop LESS start)
+    message(FATAL_ERROR "README: no '${begin}' before '${end}'")
+  endif()
+  math(EXPR start "${start} + 1")
+  math(EXPR stop "${stop} + 1")
+  string(SUBSTRING "${text}" 0 ${start} before)
+  string(SUBSTRING "${text}" ${stop} -1 tail)
+  set(${text_var} "${before}${replacement}${tail}" PARENT_SCOPE)
+endfunction()
+
 function(installed_readme source destination)
   file(READ "${source}" text)
+  set(start ${PROJECT_SOURCE_DIR}/packaging/README-installed-start.md)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${start})
+  file(READ "${start}" installed_start)
+  _readme_replace_part(text "## Hear it" "### Your host" "${installed_start}")
+  string(FIND "${text}" "\n## For developers\n" developers)
+  if(NOT developers EQUAL -1)
+    math(EXPR developers "${developers} + 1")
+    string(SUBSTRING "${text}" 0 ${developers} text)
+  endif()
   _readme_drop_blocks(text "<!-- sources -->" "<!-- /sources -->")
   string(REPLACE "<!-- installed\n" "" text "${text}")
   string(REPLACE "/installed -->\n" "" text "${text}")
