@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,6 +21,19 @@ std::int32_t ringLengthAbove(std::int64_t length) {
 float stopAtTarget(float mix, float step, float target) {
     if (step > 0.0f) return mix < target ? mix : target;
     return mix > target ? mix : target;
+}
+
+// The fade from dry to wet at m. dry + (wet - dry) x m lies between the two,
+// but its rounding can pass the largest float, and wet - dry of opposite signs
+// can overflow outright (then times 0 it is NaN): a finite input must never
+// reach the host as infinity. Only then is the same point taken as
+// dry x (1 - m) + wet x m, whose terms cannot overflow, and held at the largest
+// float; every other sample keeps the bits of the one formula.
+float fade(float dry, float wet, float m) {
+    const float faded = dry + (wet - dry) * m;
+    if (std::isfinite(faded) || !std::isfinite(dry) || !std::isfinite(wet)) return faded;
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return std::clamp(dry * (1.0f - m) + wet * m, -kLargest, kLargest);
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ void PowerBypass::apply(float* const* outputs, std::int32_t outputCount, std::in
         for (std::int32_t i = 0; i < sampleCount; ++i) {
             m = stopAtTarget(m + step, step, target);
             const float dry = ring[(dryStart + i) & ringMask];
-            out[i] = dry + (out[i] - dry) * m;
+            out[i] = fade(dry, out[i], m);
         }
     }
     if (mix != target) mix = stopAtTarget(std::fmaf(step, static_cast<float>(sampleCount), mix), step, target);

@@ -139,8 +139,8 @@ inline constexpr std::array<PublishedParameter, kParameterCount> kPublishedParam
      Designation::None, nullptr},
     {"count100", "Counter 100", PublishedKind::CounterDigit, "", 0.0f, kLastCounterDigit, 0.0f, true,
      Designation::None, nullptr},
-    // The tape's share of the output, the rest the input aligned with it; 100
-    // is the machine alone, as before the control existed.
+    // The tape's share of the output, the rest the input as late as the tape
+    // on average; 100 is the machine alone, as before the control existed.
     {"mix", "Mix", PublishedKind::Percent, kPercentUnit, 0.0f, 100.0f, 100.0f, false, Designation::None, nullptr},
 }};
 

@@ -158,7 +158,9 @@ void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face) {
 void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const Rect& r = kPowerRect;
     const bool on = face.power;
-    const double lampX = r.x + 104.0, switchX = r.x + 50.0, cy = r.y + 32.0;
+    // The lever's tip, round cap and all, stays a few pixels clear of the
+    // label above it when up and inside the part when down.
+    const double lampX = r.x + 104.0, switchX = r.x + 50.0, cy = r.y + 34.0, lever = 17.0;
     setColour(cr, kSmallEngraving);
     text.draw(cr, "POWER", switchX, r.y + 10.0, kSmallLabelSize, Align::Centre, true, 1.0);
     text.draw(cr, "ON", switchX + 31.0, cy - 8.0, kSmallLabelSize, Align::Centre, true);
@@ -168,7 +170,7 @@ void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face) {
     fillVertical(cr, cy - 12.0, cy + 12.0, 0xeceae4, 0x6f6d68);
     cairo_arc(cr, switchX, cy, 7.0, 0.0, 2.0 * M_PI);
     fillVertical(cr, cy - 7.0, cy + 7.0, 0x2a2826, 0x4e4b47);
-    const double tipY = on ? cy - 20.0 : cy + 20.0;
+    const double tipY = on ? cy - lever : cy + lever;
     cairo_move_to(cr, switchX, cy);
     cairo_line_to(cr, switchX, tipY);
     setColour(cr, 0x000000, 0.4);

@@ -22,12 +22,13 @@ unsigned store(T& field, T value, unsigned parts) {
 unsigned FaceState::apply(std::uint32_t port, float value) {
     if (std::isnan(value)) return 0;
     switch (port) {
+        // The three knobs also move the meters' red zone (DistortionZone.h).
         case kVolumePort:
-            return store(volume, clampTo(value, kVolumeFacts.minimum, kVolumeFacts.maximum), kVolumePart);
+            return store(volume, clampTo(value, kVolumeFacts.minimum, kVolumeFacts.maximum), kVolumePart | kMetersPart);
         case kDrivePort:
-            return store(drive, clampTo(value, kDriveFacts.minimum, kDriveFacts.maximum), kDrivePart);
+            return store(drive, clampTo(value, kDriveFacts.minimum, kDriveFacts.maximum), kDrivePart | kMetersPart);
         case kMixPort:
-            return store(mix, clampTo(value, kMixFacts.minimum, kMixFacts.maximum), kMixPart);
+            return store(mix, clampTo(value, kMixFacts.minimum, kMixFacts.maximum), kMixPart | kMetersPart);
         case kTapePort:
             // Another machine is another deck: every part is drawn anew.
             return store(machine, wholeNumber(value, kMachineCount - 1), kAllParts);

@@ -34,6 +34,9 @@ struct FaceState {
     float level[2] = {kMeterBottom, kMeterBottom};  // dB
     int hubFrame[2] = {0, 0};                       // 0..kLastHubFrame
     int digit[kCounterDigitCount] = {0, 0, 0};     // units, tens, hundreds
+    // Whether the meters show where the tape passes 3 % distortion; a face
+    // whose meters cannot follow the controls (pictures made once) leaves it out.
+    bool distortionZone = true;
 
     // Takes a port's plain value (clamped into its range; a value that is not
     // a number is ignored) and returns the parts that now look different.

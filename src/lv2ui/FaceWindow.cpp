@@ -71,12 +71,13 @@ FaceWindow::FaceWindow(Display* connection, const WindowSetup& setup, ControlSin
       // vanishing rate would leave the face still for ever after its first.
       periodSeconds(setup.updateRate > 0.0 ? 1.0 / std::max(setup.updateRate, kSlowestUpdateRate) : kFaceTickSeconds),
       playing(face, sink) {
-    routeGoneWindowErrors(display, this);
+    routeGoneWindowErrors(errorRoute, display, this);
 }
 
 bool FaceWindow::create(const WindowSetup& setup) {
-    const int screen = DefaultScreen(display);
-    root = RootWindow(display, screen);
+    // The window, its visual and its colormap belong to the parent's screen,
+    // which need not be the display's default one.
+    int screen = DefaultScreen(display);
     const double scale = setup.scale > 0.0 ? setup.scale : 1.0;
     preferred[0] = std::max(static_cast<int>(std::lround(std::min(kFaceWidth * scale, 32767.0))), kMinimumWidth);
     preferred[1] = std::max(static_cast<int>(std::lround(std::min(kFaceHeight * scale, 32767.0))), kMinimumHeight);
@@ -97,7 +98,9 @@ bool FaceWindow::create(const WindowSetup& setup) {
             width = given.width;
             height = given.height;
         }
+        screen = XScreenNumberOfScreen(given.screen);
     }
+    root = RootWindow(display, screen);
     visual = imageVisual(display, screen);
     if (visual == nullptr) {
         // No visual shows cairo's words as they are: the screen's own, converted into.
@@ -172,7 +175,7 @@ FaceWindow::~FaceWindow() {
     if (gc != nullptr) XFreeGC(display, gc);
     if (ownColormap) XFreeColormap(display, colormap);
     XCloseDisplay(display);
-    stopRoutingErrors(display, this);
+    stopRoutingErrors(errorRoute);
 }
 
 bool FaceWindow::forget(unsigned long resource) {

@@ -101,6 +101,7 @@ private:
     // Every window named in a request: an error saying one is gone is the
     // host's doing, and is the window's to hear (GoneWindowErrors.h).
     std::vector<XWindowId> named;
+    ErrorRoute errorRoute;
     bool windowAlive = false;
     unsigned long colormap = 0;
     bool ownColormap = false;

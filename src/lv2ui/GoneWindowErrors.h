@@ -21,10 +21,22 @@ protected:
     ~WindowKeeper() = default;
 };
 
-void routeGoneWindowErrors(_XDisplay* display, WindowKeeper* keeper);
-// Once the connection is closed (errors may come up to then). The keeper names
-// the entry: a connection opened since, by another instance, may have been
-// given the closed one's address.
-void stopRoutingErrors(_XDisplay* display, WindowKeeper* keeper);
+// One connection's place in the routing, held by the keeper that routes it.
+// The routes are linked into a list whose head is a plain pointer: nothing in
+// the routing is made at run time or destroyed at exit, so a host may close
+// its interfaces from exit handlers and global destructors in any order.
+struct ErrorRoute {
+    _XDisplay* display = nullptr;
+    WindowKeeper* keeper = nullptr;
+    ErrorRoute* next = nullptr;
+};
+
+// Routes the display's errors to the keeper until stopRoutingErrors; the route
+// stays where it is until then.
+void routeGoneWindowErrors(ErrorRoute& route, _XDisplay* display, WindowKeeper* keeper);
+// Once the connection is closed (errors may come up to then). The route, not
+// the display, names the entry: a connection opened since, by another
+// instance, may have been given the closed one's address.
+void stopRoutingErrors(ErrorRoute& route);
 
 }  // namespace ferrowind::ui

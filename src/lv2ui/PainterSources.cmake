@@ -5,6 +5,7 @@
 set(FERROWIND_PAINTER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ControlPainting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CounterPainting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DistortionZone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Drawing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaceLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FacePainter.cpp

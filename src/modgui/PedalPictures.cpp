@@ -64,8 +64,11 @@ public:
         if (!painter.hasText()) throw std::runtime_error("no font to draw the face's texts (fonts-dejavu-core)");
     }
 
-    // The given parts of the face in state face, on a picture of the pedal's size.
-    void parts(Picture& picture, const FaceState& face, unsigned parts) {
+    // The given parts of the face in state face, on a picture of the pedal's
+    // size. The meters' red zone follows the machine and the knobs, which
+    // pictures made once cannot: the pedal's meters go without it.
+    void parts(Picture& picture, FaceState face, unsigned parts) {
+        face.distortionZone = false;
         painter.paint(picture.get(), kPedalFit, face, parts);
     }
 

@@ -22,9 +22,10 @@ TEST(FaceState, PortValuesMarkOnlyThePartsTheyChange) {
         {kHubRightPort, 36.4f, kReelsPart},
         {kLevelLeftPort, 0.0f, kMetersPart},
         {kCounterTensPort, 2.0f, kCounterPart},
-        {kDrivePort, 6.0f, kDrivePart},
-        {kVolumePort, -3.0f, kVolumePart},
-        {kMixPort, 40.0f, kMixPart},
+        // The knobs move the meters' red zone too.
+        {kDrivePort, 6.0f, kDrivePart | kMetersPart},
+        {kVolumePort, -3.0f, kVolumePart | kMetersPart},
+        {kMixPort, 40.0f, kMixPart | kMetersPart},
         {kPowerPort, 0.0f, kPowerPart | kMetersPart},
         {kTapePort, 2.0f, kAllParts},
         {kTapePort, std::nanf(""), 0u},

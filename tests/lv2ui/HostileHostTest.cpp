@@ -18,6 +18,7 @@
 #include <utility>
 
 // The face's definitions before Xlib's header, whose macros (None) would clash.
+#include "FontCaches.h"
 #include "InterfaceFixture.h"
 #include "lv2ui/FaceWindow.h"
 
@@ -104,11 +105,13 @@ std::unique_ptr<Interface> loadShownTopLevel() {
     return ui;
 }
 
-// A mapped window of the host's own (or a window manager's), outside any window manager's control.
-Window hostWindow(Display* display, int width, int height) {
+// A mapped window of the host's own (or a window manager's), outside any
+// window manager's control, on the given screen (the default one when -1).
+Window hostWindow(Display* display, int width, int height, int screen = -1) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    const Window made = XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+    const Window root = RootWindow(display, screen < 0 ? DefaultScreen(display) : screen);
+    const Window made = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width),
                                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                       CWOverrideRedirect, &attributes);
     XMapRaised(display, made);
@@ -314,6 +317,75 @@ TEST(HostileHost, AThirtyTwoBitParentShowsTheFace) {
         ui->settle(kPicture);
         EXPECT_LE(differingShare(ui->capture(ui->widget()), drawn), 0.005);
     });
+}
+
+// A host may show its window on any screen of the display, not only the
+// default one: the face is made on the parent's screen, in its visuals.
+TEST(HostileHost, AParentOnAnotherScreenShowsTheFace) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screens = ScreenCount(display);
+    XCloseDisplay(display);
+    if (screens < 2) GTEST_SKIP() << "the X server has one screen (with-xvfb starts two)";
+    survives([] {
+        const Image drawn = [] {
+            auto ui = load();
+            return ui->capture(ui->widget());
+        }();
+        Display* host = XOpenDisplay(nullptr);
+        const Window parent = hostWindow(host, 640, 320, DefaultScreen(host) == 1 ? 0 : 1);
+        XSync(host, False);
+        InterfaceSetup setup;
+        setup.parentId = parent;
+        auto ui = load(setup);
+        ui->settle(kPicture);
+        EXPECT_LE(differingShare(ui->capture(ui->widget()), drawn), 0.005);
+        runTape(*ui, 4);
+        ui->settle(kPicture);
+        ui->cleanup();
+        XDestroyWindow(host, parent);
+        XCloseDisplay(host);
+    });
+}
+
+// The host's open interfaces, in a list that is never destroyed, as a host's may be.
+std::vector<std::unique_ptr<Interface>>& openInterfaces() {
+    static auto* const open = new std::vector<std::unique_ptr<Interface>>;
+    return *open;
+}
+
+void closeAll() { openInterfaces().clear(); }
+
+struct ClosesAllWhenDestroyed {
+    ~ClosesAllWhenDestroyed() { closeAll(); }
+};
+
+// Hosts close their interfaces as the process ends: from an exit handler or a
+// global object's destructor made before the first interface, which run after
+// whatever the interface's library made later is destroyed. One interface has
+// lost its window, so X errors are routed as it closes.
+TEST(HostileHost, InterfacesClosedAsTheProcessEnds) {
+    const struct {
+        const char* name;
+        void (*closeAtExit)();
+    } kWays[] = {
+        {"an exit handler registered first", [] { std::atexit(closeAll); }},
+        {"a static object's destructor", [] { static ClosesAllWhenDestroyed closer; }},
+    };
+    for (const auto& way : kWays) {
+        SCOPED_TRACE(way.name);
+        survives([&way] {
+            // Last of all, once every face is closed, as the test program does at its end.
+            std::atexit(releaseFontCaches);
+            way.closeAtExit();
+            openInterfaces().push_back(load());
+            openInterfaces().push_back(load());
+            runTape(*openInterfaces().back(), 3);
+            openInterfaces().front()->destroyParent(false);
+            std::fflush(nullptr);
+            std::exit(0);
+        });
+    }
 }
 
 // Any scale factor the option allows, and any size a host gives the window,

@@ -59,8 +59,10 @@ void usage(std::ostream& out) {
            "Puts a VST 2.4 effect on the measuring bench, as tape machines are measured:\n"
            "frequency response, distortion and maximum output level, wow and flutter,\n"
            "dropouts, latency and noise floor. Ferro Wind is measured as each of its three\n"
-           "tape machines and with the power off as a control; any other effect is measured\n"
-           "once, as it loads. Writes report.md, the data as CSV files, and PNG charts.\n"
+           "tape machines and with the power off as a control, and each machine also blended\n"
+           "with the dry input at 30, 50 and 70 % mix, for how far a steady tone's level\n"
+           "swings; any other effect is measured once, as it loads. Writes report.md, the\n"
+           "data as CSV files, and PNG charts.\n"
            "\n"
            "Options:\n"
            "  --plugin PATH  the plug-in library (default: ../lib/vst/ferrowind.so from this\n"
@@ -219,6 +221,7 @@ int main(int argc, char** argv) {
                     const auto start = std::chrono::steady_clock::now();
                     machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]),
                                                  driveVariants(library, options.rate, settings[i]));
+                    machines[i].mixSwings = measureMixSwings(mixVariants(library, options.rate, settings[i]));
                     machines[i].key = settings[i].key;
                     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
                     const std::lock_guard<std::mutex> lock(progress);

@@ -257,12 +257,14 @@ parameter value, 3 unreadable or incomplete input or preset, 4 plug-in problem,
 Examples:
   ferrowind-render --demo --set tape=reel demo-reel.wav
                             the built-in demo through the Reel-to-Reel machine
-  ferrowind-render --set drive=+12 --set mix=40 drums.wav drums-tape.wav
-                            parallel tape: the drums driven 12 dB into the tape,
-                            40 % of it blended with 60 % of the dry drums, which
-                            keep their attack; the dry path is aligned with the
-                            tape to the sample, so the blend does not
-                            comb-filter
+  ferrowind-render --set tape=reel --set drive=+12 --set mix=40 drums.wav out.wav
+                            parallel tape: the drums driven 12 dB into the
+                            Reel-to-Reel, 40 % of it blended with 60 % of the
+                            dry drums, which keep their attack; the dry path is
+                            as late as the tape on average, and this machine's
+                            tape barely moves, so the blend barely flanges (the
+                            cassette decks' wow moves theirs: blended, they
+                            flange)
   ferrowind-render --preset "mix glue" mix.wav mix-glue.wav
                             a mix through the factory preset Reference Deck:
                             Mix Glue

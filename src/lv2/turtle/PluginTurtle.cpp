@@ -175,7 +175,7 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         << "    doap:name " << turtleString(plugin.effectName) << " ;\n"
         << "    doap:maintainer [ foaf:name " << turtleString(plugin.vendorName) << " ] ;\n"
         << "    rdfs:comment \"Tape machine emulation: three machines, drive and volume in dB, "
-           "a dry/wet mix aligned with the tape, a power switch, and the machine's meters, reels and counter "
+           "a dry/wet mix whose dry path is delayed by the latency, a power switch, and the machine's meters, reels and counter "
            "as output ports.\" ;\n"
         << "    lv2:minorVersion " << facts.minorVersion << " ;\n"
         << "    lv2:microVersion " << facts.microVersion << " ;\n"

@@ -13,6 +13,7 @@
 #include "bench/Distortion.h"
 #include "bench/Dropouts.h"
 #include "bench/FrequencyResponse.h"
+#include "bench/LevelSwing.h"
 #include "bench/LatencyAndNoise.h"
 #include "bench/NoiseWithTone.h"
 
@@ -32,6 +33,7 @@ struct MachineMeasurements {
     DropoutReading dropouts;
     std::vector<AliasingSweep> aliasing;  // one per drive setting
     NoiseWithTone noiseWithTone;
+    std::vector<MixSwing> mixSwings;  // none for a setting without a mix control
 };
 
 // The same setting at one drive, for the aliasing sweep; `driveDb` is empty for

@@ -29,6 +29,10 @@ struct DriveStep {
 };
 constexpr std::array<DriveStep, 2> kDriveSteps = {{{0.0, "0", 12.0f / 30.0f}, {18.0, "18", 1.0f}}};
 
+// The blends a user reaches for parallel tape, and 100 %, the machine alone,
+// as the reference for its own level wobble.
+constexpr std::array<double, 4> kMixPercents = {30.0, 50.0, 70.0, 100.0};
+
 std::optional<std::int32_t> parameterNamed(vsthost::Effect& plugin, const std::string& name) {
     for (std::int32_t index = 0; index < plugin.numParams(); ++index)
         if (plugin.parameterName(index) == name) return index;
@@ -50,14 +54,20 @@ bool isTapeMachine(vsthost::Effect& plugin, std::int32_t tape) {
 }
 
 std::vector<MachineSetting> tapeMachineSettings(std::int32_t tape, std::int32_t power,
-                                               std::optional<std::int32_t> drive) {
+                                               std::optional<std::int32_t> drive, std::optional<std::int32_t> mix) {
     std::vector<DriveSetting> drives;
     if (drive)
         for (const DriveStep& step : kDriveSteps) drives.push_back({step.db, {*drive, step.text, step.value}});
+    std::vector<MixSetting> mixes;
+    if (mix)
+        for (double percent : kMixPercents)
+            mixes.push_back({percent, {*mix, std::to_string(static_cast<int>(percent)),
+                                       static_cast<float>(percent / 100.0)}});
+    // Switched off, the mix has nothing to blend.
     const auto setting = [&](const TapeMachine& machine, bool on, std::string name, std::string key) {
         return MachineSetting{std::move(name), std::move(key),
                               {{tape, machine.name, machine.tapeValue}, {power, on ? "1" : "0", on ? 1.0f : 0.0f}},
-                              drives};
+                              drives, on ? mixes : std::vector<MixSetting>{}};
     };
     std::vector<MachineSetting> settings;
     for (const TapeMachine& machine : kMachines) settings.push_back(setting(machine, true, machine.name, machine.key));
@@ -87,8 +97,8 @@ bool isTapeMachinePlugin(vsthost::Effect& plugin) {
 std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin) {
     if (isTapeMachinePlugin(plugin))
         return tapeMachineSettings(*parameterNamed(plugin, "Tape"), *parameterNamed(plugin, "Power"),
-                                   parameterNamed(plugin, "Drive"));
-    return {MachineSetting{describe(plugin), "plugin", {}, {}}};
+                                   parameterNamed(plugin, "Drive"), parameterNamed(plugin, "Mix"));
+    return {MachineSetting{describe(plugin), "plugin", {}, {}, {}}};
 }
 
 }  // namespace measure

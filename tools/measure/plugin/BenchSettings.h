@@ -4,9 +4,10 @@
 // A tape machine plug-in (a "Tape" parameter whose display names the three
 // machines, and a "Power" switch) is measured as each machine, plus power off as
 // a control, and its aliasing at drive 0 dB and at the top of the "Drive"
-// range. Any other plug-in is measured once, as it loads, and named by its own
-// name and the display of its parameters, so the report never calls a plain
-// gain a cassette deck.
+// range; each machine is also blended with the dry input by its "Mix" control.
+// Any other plug-in is measured once, as it loads, and named by its own name
+// and the display of its parameters, so the report never calls a plain gain a
+// cassette deck.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,19 @@ struct DriveSetting {
     ParameterSetting parameter;
 };
 
+// A mix at which the level swing of a steady tone is measured, and how it is set.
+struct MixSetting {
+    double percent = 0.0;
+    ParameterSetting parameter;
+};
+
 // One configuration of the plug-in under test.
 struct MachineSetting {
     std::string name;  // as the report names it
     std::string key;   // short name for file columns
     std::vector<ParameterSetting> parameters;
     std::vector<DriveSetting> drives;  // none: aliasing is measured as the setting stands
+    std::vector<MixSetting> mixes;     // none: no level swing is measured
 };
 
 // Whether the plug-in is the tape machine, measured as each machine and switched off.

@@ -48,14 +48,30 @@ DeviceFactory pluginFactory(std::shared_ptr<vsthost::Library> library, double sa
     };
 }
 
+namespace {
+
+// The setting with one more parameter set after its own.
+DeviceFactory factoryWith(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                          MachineSetting setting, const ParameterSetting& parameter) {
+    setting.parameters.push_back(parameter);
+    return pluginFactory(library, sampleRate, setting);
+}
+
+}  // namespace
+
 std::vector<DriveVariant> driveVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
                                         const MachineSetting& setting) {
     std::vector<DriveVariant> variants;
-    for (const DriveSetting& drive : setting.drives) {
-        MachineSetting driven = setting;
-        driven.parameters.push_back(drive.parameter);
-        variants.push_back({drive.driveDb, pluginFactory(library, sampleRate, driven)});
-    }
+    for (const DriveSetting& drive : setting.drives)
+        variants.push_back({drive.driveDb, factoryWith(library, sampleRate, setting, drive.parameter)});
+    return variants;
+}
+
+std::vector<MixVariant> mixVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                                    const MachineSetting& setting) {
+    std::vector<MixVariant> variants;
+    for (const MixSetting& mix : setting.mixes)
+        variants.push_back({mix.percent, factoryWith(library, sampleRate, setting, mix.parameter)});
     return variants;
 }
 

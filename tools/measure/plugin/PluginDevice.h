@@ -44,4 +44,8 @@ DeviceFactory pluginFactory(std::shared_ptr<vsthost::Library> library, double sa
 std::vector<DriveVariant> driveVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
                                         const MachineSetting& setting);
 
+// The setting at each of its mixes (none when it names no mix).
+std::vector<MixVariant> mixVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                                    const MachineSetting& setting);
+
 }  // namespace measure

@@ -97,7 +97,22 @@ void writeNoise(const std::string& directory, const std::vector<MachineMeasureme
     }
 }
 
+void writeMixSwing(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::mixSwing);
+    file << "machine,mix_pct,tone_hz,highest_dbfs,lowest_dbfs,swing_db\n";
+    for (const auto& m : machines)
+        for (const MixSwing& mix : m.mixSwings)
+            for (const LevelSwing& tone : mix.tones)
+                file << m.key << "," << fixed(mix.mixPercent, 0) << "," << fixed(tone.toneHz, 0) << ","
+                     << fixed(tone.highestDbfs, 2) << "," << fixed(tone.lowestDbfs, 2) << ","
+                     << fixed(tone.swingDb(), 2) << "\n";
+}
+
 }  // namespace
+
+bool anyMixSwing(const std::vector<MachineMeasurements>& machines) {
+    return std::any_of(machines.begin(), machines.end(), [](const auto& m) { return !m.mixSwings.empty(); });
+}
 
 void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
     if (machines.empty()) return;
@@ -107,6 +122,7 @@ void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasur
     writeDropouts(directory, machines);
     writeAliasing(directory, machines);
     writeNoise(directory, machines);
+    if (anyMixSwing(machines)) writeMixSwing(directory, machines);
 }
 
 }  // namespace measure

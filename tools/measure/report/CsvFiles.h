@@ -16,10 +16,14 @@ struct CsvNames {
     static constexpr const char* dropouts = "dropouts.csv";
     static constexpr const char* aliasing = "aliasing.csv";
     static constexpr const char* noise = "noise.csv";
+    static constexpr const char* mixSwing = "mix_swing.csv";  // only when a setting has a mix
 };
 
 // Seconds of the weighted deviation trace written per machine.
 constexpr double kFlutterTraceSeconds = 4.0;
+
+// Whether any setting was measured through a mix.
+bool anyMixSwing(const std::vector<MachineMeasurements>& machines);
 
 // Writes the files into `directory`; throws std::runtime_error when one cannot be written.
 void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasurements>& machines);

@@ -293,6 +293,46 @@ void noiseSection(std::ostream& out, const std::vector<MachineMeasurements>& mac
            "level.\n\n";
 }
 
+// The swing of the tone that swings most: "19.8 dB at 1.00 kHz".
+std::string swingText(const MixSwing& mix) {
+    const LevelSwing& worst = mix.worst();
+    return fixed(worst.swingDb(), 1) + " dB at " + hertz(worst.toneHz);
+}
+
+void mixSwingSection(std::ostream& out, const std::vector<MachineMeasurements>& machines) {
+    const std::vector<double> tones = swingTones();
+    const LevelSwingPlan plan;
+    out << "## Mix and the moving tape\n\n"
+           "Below 100 % the Mix control blends the machine with the dry input, delayed by the reported latency. "
+           "The tape's own delay moves with wow and flutter, so the two copies of a tone slide in and out of "
+           "phase and their sum swells and cancels: a slow comb filter. Each tone from "
+        << hertz(tones.front()) << " to " << hertz(tones.back()) << " (" << tones.size()
+        << " tones) goes at " << signedFixed(plan.toneDbfs, 0) << " dBFS into a new instance; after "
+        << fixed(plan.settleSeconds, 0) << " s its level is read in " << fixed(plan.windowSeconds * 1000.0, 0)
+        << " ms windows (whole cycles) for " << fixed(plan.readSeconds, 0)
+        << " s, and its swing is the loudest window over the quietest. The table gives the tone that swings most. "
+           "At 100 % the machine is heard alone, and the swing is its own level wobble and dropouts.\n\n"
+           "| Machine";
+    std::vector<double> percents;
+    for (const auto& m : machines)
+        if (!m.mixSwings.empty()) {
+            for (const MixSwing& mix : m.mixSwings) percents.push_back(mix.mixPercent);
+            break;
+        }
+    for (double percent : percents)
+        out << " | Mix " << fixed(percent, 0) << " %" << (percent == 100.0 ? " (machine alone)" : "");
+    out << " |\n|---";
+    for (std::size_t i = 0; i < percents.size(); ++i) out << "|---";
+    out << "|\n";
+    for (const auto& m : machines) {
+        if (m.mixSwings.empty()) continue;
+        out << "| " << m.name;
+        for (const MixSwing& mix : m.mixSwings) out << " | " << swingText(mix);
+        out << " |\n";
+    }
+    out << "\nEvery tone: [" << CsvNames::mixSwing << "](" << CsvNames::mixSwing << ").\n\n";
+}
+
 }  // namespace
 
 std::string comparisonTable(const std::vector<MachineMeasurements>& machines) {
@@ -334,6 +374,7 @@ void writeMarkdownReport(const std::string& path, const RunDescription& run,
     latencySection(out, machines, run);
     aliasingSection(out, machines, run);
     noiseSection(out, machines);
+    if (anyMixSwing(machines)) mixSwingSection(out, machines);
     if (!run.chartsDrawn) out << "Charts were not drawn: gnuplot with the pngcairo terminal was not found.\n\n";
     out << "## How the meters are checked\n\n"
            "The analysis is tested on signals of known figures: a pure delay reads flat, distortion-free and "
@@ -345,7 +386,8 @@ void writeMarkdownReport(const std::string& path, const RunDescription& run,
            "the table's value within 0.5 dB from 0.4 to 100 Hz and 1 dB elsewhere (they read within 0.25 dB). "
            "The aliasing meter reads a cubic non-linearity whose third harmonic, once above half the rate, folds "
            "to a known frequency at a known level; the noise meter reads white noise of known RMS under its tone, "
-           "unweighted and A-weighted (the level that the IEC 61672-1 curve gives); both within 0.5 dB.\n";
+           "unweighted and A-weighted (the level that the IEC 61672-1 curve gives); both within 0.5 dB. The level "
+           "swing reads a gain that wobbles by a known depth within 0.01 dB, and a wire's tone as steady.\n";
 }
 
 }  // namespace measure

@@ -7,6 +7,7 @@
 #include "bench/Dropouts.h"
 #include "bench/FrequencyResponse.h"
 #include "bench/LatencyAndNoise.h"
+#include "bench/LevelSwing.h"
 #include "bench/MachineMeasurements.h"
 #include "bench/WowAndFlutter.h"
 #include "KnownDevices.h"
@@ -98,6 +99,25 @@ TEST(Bench, OnePoleLowpassReadsItsCornerAsTheUpperEdge) {
         (dbfsOf(gain(middle) / gain(1000.0)) > -3.0 ? below : above) = middle;
     }
     EXPECT_NEAR(summary.upperMinus3Hz / below, 1.0, 0.01);
+}
+
+// The level swing reads a known wobble of the gain at every tone, and a
+// wire's steady tone as steady; the worst tone is the one that swings most.
+TEST(Bench, LevelSwingReadsAKnownWobbleAndAWireAsSteady) {
+    const double expected = 20.0 * std::log10(1.5 / 0.5);
+    for (double hz : {100.0, 1000.0, 10000.0}) {
+        testing::GainWobble wobble(0.5, 0.7);
+        EXPECT_NEAR(measureLevelSwing(wobble, hz).swingDb(), expected, 0.01) << hz;
+        PureDelay wire(127);
+        const LevelSwing steady = measureLevelSwing(wire, hz);
+        EXPECT_LT(steady.swingDb(), 0.01) << hz;
+        EXPECT_NEAR(steady.highestDbfs, -20.0, 0.01) << hz;
+    }
+    const std::vector<MixSwing> swings = measureMixSwings(
+        {{50.0, [] { return std::make_unique<testing::GainWobble>(0.2, 0.7); }}}, {-20.0, 0.1, 2.0, 0.01});
+    ASSERT_EQ(swings.size(), 1u);
+    EXPECT_EQ(swings[0].tones.size(), swingTones().size());
+    EXPECT_NEAR(swings[0].worst().swingDb(), 20.0 * std::log10(1.2 / 0.8), 0.01);
 }
 
 }  // namespace

@@ -90,6 +90,28 @@ private:
     double state = 0.0;
 };
 
+// A wire whose gain swings as 1 + depth sin(2 pi rate t): a steady tone's
+// level swings by 20 log10((1 + depth) / (1 - depth)) dB.
+class GainWobble : public Device {
+public:
+    GainWobble(double depth_, double rateHz_) : depth(depth_), rateHz(rateHz_) {}
+    double sampleRate() const override { return kRate; }
+    std::vector<float> run(const std::vector<float>& input) override {
+        std::vector<float> output;
+        output.reserve(input.size());
+        for (float x : input) {
+            const double t = static_cast<double>(n++) / kRate;
+            output.push_back(static_cast<float>(x * (1.0 + depth * std::sin(2.0 * std::acos(-1.0) * rateHz * t))));
+        }
+        return output;
+    }
+
+private:
+    double depth;
+    double rateHz;
+    std::size_t n = 0;
+};
+
 // A tone at `carrierHz` whose frequency is f0 (1 + depth cos(2 pi rate t)):
 // the speed deviation of a tape running with sinusoidal flutter.
 inline std::vector<float> frequencyModulatedTone(double carrierHz, double depth, double modulationHz,

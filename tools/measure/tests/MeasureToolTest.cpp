@@ -126,6 +126,7 @@ TEST(BenchSettings, AnotherPlugInIsNamedByItsOwnParameters) {
     EXPECT_EQ(settings[0].name, "Toy Gain (Gain +0.0 dB)");
     EXPECT_TRUE(settings[0].parameters.empty()) << "measured as it loads";
     EXPECT_TRUE(settings[0].drives.empty()) << "no drive to turn";
+    EXPECT_TRUE(settings[0].mixes.empty()) << "no mix to blend";
 }
 
 TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
@@ -141,6 +142,13 @@ TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
         EXPECT_EQ(setting.drives[1].driveDb, 18.0);
         EXPECT_EQ(setting.drives[1].parameter.value, 1.0f) << "the top of the range";
     }
+    // Each machine switched on is also blended with the dry input; switched off there is nothing to blend.
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(settings[i].mixes.size(), 4u) << settings[i].name;
+        EXPECT_EQ(settings[i].mixes[1].percent, 50.0);
+        EXPECT_EQ(settings[i].mixes[1].parameter.value, 0.5f);
+    }
+    EXPECT_TRUE(settings[3].mixes.empty());
 }
 
 }  // namespace
