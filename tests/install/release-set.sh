@@ -47,7 +47,7 @@ for entry in x86_64:amd64 aarch64:arm64 armhf:armhf; do
     # The presets the package brings are the archive's too.
     deb=$dist/ferrowind_${version}_$arch.deb
     if [[ -f $deb ]]; then
-        presets=$(dpkg-deb -c "$deb" | grep -o 'usr/share/ferrowind/vst-presets/[^ ]*\.fxp$' | sed 's|.*/||' | sort)
+        presets=$(dpkg-deb -c "$deb" | sed -n 's|.*/usr/share/ferrowind/vst-presets/\(.*\.fxp\)$|\1|p' | sort)
         have=$(ls "$folder/vst-presets" 2>/dev/null | sort)
         [[ $presets == "$have" ]] || fail "$name holds the presets '$have', the package '$presets'"
     fi
