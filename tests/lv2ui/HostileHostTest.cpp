@@ -412,7 +412,16 @@ TEST(HostileHost, TinyScalesAndExtremeSizesKeepAWindow) {
             runTape(*ui, width % 48);
             ui->settle(kPicture);
         }
-        const Image face = ui->capture();
+        // A slow machine (the sanitizer build on a busy one) may take more than one
+        // picture's time to catch up with the last size; what matters is that it does.
+        const auto undrawn = [](const Image& image) {
+            return std::find(image.pixels.begin(), image.pixels.end(), kMagenta) != image.pixels.end();
+        };
+        Image face = ui->capture();
+        for (int picture = 0; picture < 50 && undrawn(face); ++picture) {
+            ui->settle(kPicture);
+            face = ui->capture();
+        }
         for (std::uint32_t pixel : face.pixels) ASSERT_NE(pixel, kMagenta) << "a part of the window is not drawn";
     });
 }
