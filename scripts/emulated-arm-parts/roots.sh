@@ -81,7 +81,10 @@ make_minimal_root() {
         fail_with_log "$log" "$arch: installing git failed in the root"
     in_root "$arch" "$base" apt-get clean
     date -u >"$base.ready"
-    echo "emulated-arm: $arch: minimal root ready after $(( SECONDS - t0 )) s"
+    local seconds=$(( SECONDS - t0 )) packages
+    packages=$(installed_packages "$base")
+    echo "emulated-arm: $arch: minimal root ready after $(minutes "$seconds")"
+    summary+=("$arch|root|ok|$(minutes "$seconds")|$(count_and_size "$packages")|minimal, from $mirror")
 }
 
 # systemd's post-install script aborts proot: install it repacked with one that

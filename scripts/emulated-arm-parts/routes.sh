@@ -50,17 +50,24 @@ run_route() {
     fi
     seconds=$(( $(date +%s) - started ))
     after=$(installed_packages "$root")
-    local added count kib
+    local added size
     # New packages only: one upgraded on the way keeps its name.
     added=$(LC_ALL=C join -v 2 <(echo "$before") <(echo "$after"))
-    count=$(grep -c . <<<"$added" || true)
-    kib=$(awk '{ s += $2 } END { print s + 0 }' <<<"$added")
     echo "$added" >"$cache/logs/$arch-$route.packages"
+    size=$(count_and_size "$added")
     if [[ $route == demo && $status == ok ]]; then
         note=$(compare_with_x86_64 "$arch" "$root")
     fi
-    echo "emulated-arm: $arch: $route: $status after $(minutes "$seconds"), $count packages ($(( kib / 1024 )) MB) installed${note:+; $note}"
-    summary+=("$arch|$route|$status|$(minutes "$seconds")|$count|$(( kib / 1024 ))|$note")
+    echo "emulated-arm: $arch: $route: $status after $(minutes "$seconds"), ${size%|*} packages (${size#*|} MB) installed${note:+; $note}"
+    summary+=("$arch|$route|$status|$(minutes "$seconds")|$size|$note")
+}
+
+# "COUNT|MB" of the lines of installed_packages given.
+count_and_size() {
+    local count kib
+    count=$(grep -c . <<<"$1" || true)
+    kib=$(awk '{ s += $2 } END { print s + 0 }' <<<"$1")
+    echo "$count|$(( kib / 1024 ))"
 }
 
 minutes() {
@@ -71,6 +78,10 @@ minutes() {
 make_x86_64_renders() {
     local dir=$cache/x86_64-$sha
     reference_renders=$dir/out
+    # Runs for each architecture at once share it.
+    local lock
+    exec {lock}>"$dir.lock"
+    flock "$lock"
     if [[ ! -f $dir.ready ]]; then
         echo "emulated-arm: rendering the demo on this machine (x86_64) to compare with"
         clone_project "$repo" "$sha" "$dir"
@@ -82,6 +93,7 @@ make_x86_64_renders() {
             fail_with_log "$cache/logs/x86_64-demo.log" "the demo failed on this machine"
         touch "$dir.ready"
     fi
+    exec {lock}>&-
 }
 
 compare_with_x86_64() {
