@@ -38,7 +38,7 @@ route_script() {
 run_route() {
     local arch=$1 root=$2 route=$3
     local log=$cache/logs/$arch-$route.log before after started seconds status note=""
-    echo "emulated-arm: $arch: $route: $(route_script "$arch" "$route" | head -n 1) (log: $log)"
+    echo "emulated-arm: $arch: $route (log: $log)"
     before=$(installed_packages "$root")
     started=$(date +%s)
     if in_root "$arch" "$root" bash -c "cd ferrowind && set -x && $(route_script "$arch" "$route")" \
@@ -64,10 +64,10 @@ run_route() {
 
 # "COUNT|MB" of the lines of installed_packages given.
 count_and_size() {
-    local count kib
+    local count mb
     count=$(grep -c . <<<"$1" || true)
-    kib=$(awk '{ s += $2 } END { print s + 0 }' <<<"$1")
-    echo "$count|$(( kib / 1024 ))"
+    mb=$(awk '{ s += $2 } END { printf "%.1f", s / 1024 }' <<<"$1")
+    echo "$count|$mb"
 }
 
 minutes() {
