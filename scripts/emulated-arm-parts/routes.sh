@@ -1,0 +1,118 @@
+# scripts/emulated-arm: the README's routes inside a root, timed and counted.
+
+demo_renders=(demo-consumer-cassette.wav demo-reference-cassette.wav
+              demo-reel-to-reel.wav demo-power-off.wav)
+
+# The project's build target for a Debian architecture.
+target_for() {
+    case $1 in
+        arm64) echo aarch64 ;;
+        armhf) echo armhf ;;
+    esac
+}
+
+# What dpkg has installed in ROOT: "package:architecture installed-KiB" lines.
+installed_packages() {
+    dpkg-query --admindir="$1/var/lib/dpkg" -W \
+        -f='${db:Status-Status} ${Package}:${Architecture} ${Installed-Size}\n' |
+        awk '$1 == "installed" { print $2, $3 }' | LC_ALL=C sort
+}
+
+# The route's commands, as the owner types them in the clone.
+route_script() {
+    local arch=$1 route=$2
+    case $route in
+        demo) echo 'scripts/demo' ;;
+        install)
+            # The installed tool must find the installed plug-in and render
+            # what the demo rendered from the build folder.
+            echo 'scripts/install &&
+                  ~/.local/bin/ferrowind-render --version &&
+                  ~/.local/bin/ferrowind-render --demo --set tape=Reel-to-Reel /tmp/installed-reel-to-reel.wav &&
+                  cmp /tmp/installed-reel-to-reel.wav out/demo-reel-to-reel.wav' ;;
+        package) echo "scripts/package --deb $(target_for "$arch") && ls -l dist/*.deb" ;;
+    esac
+}
+
+# run_route ARCH ROOT ROUTE: runs it, logs it, and adds its row to the summary.
+run_route() {
+    local arch=$1 root=$2 route=$3
+    local log=$cache/logs/$arch-$route.log before after started seconds status note=""
+    echo "emulated-arm: $arch: $route (log: $log)"
+    before=$(installed_packages "$root")
+    started=$(date +%s)
+    if in_root "$arch" "$root" bash -c "cd ferrowind && set -x && $(route_script "$arch" "$route")" \
+        >"$log" 2>&1; then
+        status=ok
+    else
+        status=FAILED
+        tail -n 15 "$log" | sed 's/^/    /'
+    fi
+    seconds=$(( $(date +%s) - started ))
+    after=$(installed_packages "$root")
+    local added size
+    # New packages only: one upgraded on the way keeps its name.
+    added=$(LC_ALL=C join -v 2 <(echo "$before") <(echo "$after"))
+    echo "$added" >"$cache/logs/$arch-$route.packages"
+    size=$(count_and_size "$added")
+    if [[ $route == demo && $status == ok ]]; then
+        note=$(compare_with_x86_64 "$arch" "$root")
+    fi
+    echo "emulated-arm: $arch: $route: $status after $(minutes "$seconds"), ${size%|*} packages (${size#*|} MB) installed${note:+; $note}"
+    summary+=("$arch|$route|$status|$(minutes "$seconds")|$size|$note")
+}
+
+# "COUNT|MB" of the lines of installed_packages given.
+count_and_size() {
+    local count mb
+    count=$(grep -c . <<<"$1" || true)
+    mb=$(awk '{ s += $2 } END { printf "%.1f", s / 1024 }' <<<"$1")
+    echo "$count|$mb"
+}
+
+minutes() {
+    printf '%d:%02d' $(( $1 / 60 )) $(( $1 % 60 ))
+}
+
+# The same revision's demo, built and rendered on this machine: once per revision.
+make_x86_64_renders() {
+    local dir=$cache/x86_64-$sha
+    reference_renders=$dir/out
+    # Runs for each architecture at once share it.
+    local lock
+    exec {lock}>"$dir.lock"
+    flock "$lock"
+    if [[ ! -f $dir.ready ]]; then
+        echo "emulated-arm: rendering the demo on this machine (x86_64) to compare with"
+        clone_project "$repo" "$sha" "$dir"
+        # CCACHE_BASEDIR lets the clone of another revision reuse the compiler cache.
+        CCACHE_BASEDIR=$dir \
+        CMAKE_CXX_COMPILER_LAUNCHER=$(command -v ccache || true) \
+        CMAKE_C_COMPILER_LAUNCHER=$(command -v ccache || true) \
+            "$dir/scripts/demo" >"$cache/logs/x86_64-demo.log" 2>&1 ||
+            fail_with_log "$cache/logs/x86_64-demo.log" "the demo failed on this machine"
+        touch "$dir.ready"
+    fi
+    exec {lock}>&-
+}
+
+compare_with_x86_64() {
+    local arch=$1 root=$2 report
+    report=$cache/logs/$arch-demo-compared.txt
+    if python3 "$root_of_project/tools/emulated-root/compare-renders.py" \
+        "$reference_renders" "$root$inside_home/ferrowind/out" "${demo_renders[@]}" >"$report"; then
+        echo "renders = x86_64's"
+    else
+        sed 's/^/    /' "$report" >&2
+        echo "renders DIFFER from x86_64's"
+    fi
+}
+
+print_summary() {
+    local row
+    printf '%-6s %-8s %-7s %9s %9s %7s  %s\n' arch route result "wall time" packages MB notes
+    for row in "${summary[@]}"; do
+        IFS='|' read -r a r s t c m n <<<"$row"
+        printf '%-6s %-8s %-7s %9s %9s %7s  %s\n' "$a" "$r" "$s" "$t" "$c" "$m" "$n"
+    done
+}
