@@ -8,6 +8,11 @@
  * openat, which proot does translate. The filter is inherited across exec and
  * fork, so it covers proot, qemu and every program in the root.
  *
+ * mount and umount2 answer success and do nothing. proot passes them to the
+ * kernel as they are, and run by root, debootstrap's second stage would unmount
+ * the host's own /dev/pts through the bound /dev (and try /proc and /sys); the
+ * root sees the host's /dev, /proc and /sys through proot's binds instead.
+ *
  * Built by scripts/emulated-arm with the machine's own cc; x86_64 hosts only. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -24,11 +29,14 @@
 #error "the system call numbers below are x86_64's"
 #endif
 
-enum { SYS_STATX = 332, SYS_OPENAT2 = 437, SYS_FACCESSAT2 = 439 };
+enum { SYS_MOUNT = 165, SYS_UMOUNT2 = 166, SYS_STATX = 332, SYS_OPENAT2 = 437, SYS_FACCESSAT2 = 439 };
 
 #define LOAD(field) BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, field))
 #define FAIL_IF(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), \
                     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA))
+/* An errno of 0 makes the call return 0 without running. */
+#define SKIP_IF(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), \
+                    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0)
 
 int main(int argc, char **argv)
 {
@@ -45,6 +53,8 @@ int main(int argc, char **argv)
         FAIL_IF(SYS_STATX),
         FAIL_IF(SYS_FACCESSAT2),
         FAIL_IF(SYS_OPENAT2),
+        SKIP_IF(SYS_MOUNT),
+        SKIP_IF(SYS_UMOUNT2),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     struct sock_fprog filter = {
