@@ -61,6 +61,7 @@ void TapeMachine::prepare(double newSampleRate)
     controlRate = sampleRate * 0.0625;
     wowLeak = 1.0 - std::exp(-0.3141592653589793 / controlRate);  // 0.05 Hz
     hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (sampleRate * 0.05)));  // 50 ms
+    characterSmoothing = 1.0 - std::exp(-1.0 / (controlRate * 0.05));              // 50 ms
     setModel(modelIndex);
     reset();
 }
@@ -84,8 +85,7 @@ void TapeMachine::setModel(int index)
 
     hissLowShelf = designLowShelf(m.hissLowShelfFreq, m.hissLowShelfGainDb, kButterworthQ, fs);
     hissHighShelf = designHighShelf(m.hissHighShelfFreq, m.hissHighShelfGainDb, kButterworthQ, fs);
-    // No model enables hiss, and none says how loud it would be.
-    hissAmplitude = 0.0;
+    hissAmplitude = m.hissEnabled == 1 ? std::pow(10.0, m.hissLevelDb / 20.0) : 0.0;
 
     const NoiseSmoothing wobble = designNoiseSmoothing(m.hfWobbleBandwidth, cr);
     wobbleSmoothing = wobble.coefficient;
@@ -173,4 +173,15 @@ void TapeMachine::reset()
         flutterRe[k] = kFlutterStartRe[k];
         flutterIm[k] = kFlutterStartIm[k];
     }
+
+    hissSharePrev = hissShareTarget;
+    hissShare = hissShareTarget;
+    flutterScale = flutterScaleTarget;
+}
+
+void TapeMachine::setCharacter(float hissShareWanted, double flutterScaleWanted)
+{
+    // Written as comparisons so that a value that is not a number reads as 0.
+    hissShareTarget = hissShareWanted > 0.0f ? std::min(hissShareWanted, 2.0f) : 0.0f;
+    flutterScaleTarget = flutterScaleWanted > 0.0 ? std::min(flutterScaleWanted, 2.0) : 0.0;
 }

@@ -84,7 +84,8 @@ struct TapeMachine {
     float hfGainPrev[kChannels] = {1.0f, 1.0f};
     float hfGain[kChannels] = {1.0f, 1.0f};
 
-    // Hiss generator (off in every model; the fade is driven by the engine).
+    // Hiss generator (the fade is driven by the engine, the share by the hiss
+    // control). hissAmplitude is the white noise's level at 100 %.
     double hissAmplitude = 0.0;
     float hissLevel[kChannels] = {0.0f, 0.0f};
     float hissFollow = 0.0005f;
@@ -124,6 +125,18 @@ struct TapeMachine {
     float delayPrev = static_cast<float>(kTapeDelayNominal);
     float delay = static_cast<float>(kTapeDelayNominal);
 
+    // The character the engine asks for, as multiples of the model's own: the
+    // hiss (0: none, the generator is skipped) and the speed deviation (1: the
+    // model as it always ran). Each control tick moves the heard values towards
+    // the targets (characterSmoothing, 50 ms) and reaches them exactly, so a
+    // setting held still gives the same bits as if it had always been set.
+    float hissShareTarget = 0.0f;
+    float hissSharePrev = 0.0f;
+    float hissShare = 0.0f;
+    double flutterScaleTarget = 1.0;
+    double flutterScale = 1.0;
+    double characterSmoothing = 0.1;
+
     float delayLine[kChannels][kDelayLineLength] = {};
     InterpTable interpTable = {};
     bool rateFreeTablesBuilt = false;  // shaper and interpTable, which no rate changes
@@ -144,8 +157,19 @@ struct TapeMachine {
     void setModel(int index);
 
     // Clears all running state and reseeds the generators; keeps the rate, the
-    // tables, the model and the coefficients.
+    // tables, the model and the coefficients. The character starts at its targets.
     void reset();
+
+    // The hiss (0..2) and wow and flutter (0..2) to move towards, in multiples
+    // of the model's own; values outside 0..2 are held to it.
+    void setCharacter(float hissShareWanted, double flutterScaleWanted);
+
+    // Whether the hiss generator runs: the model has one and the hiss is heard
+    // or on its way in or out.
+    bool hissOn() const
+    {
+        return model->hissEnabled != 0 && (hissShare > 0.0f || hissSharePrev > 0.0f || hissShareTarget > 0.0f);
+    }
 
     // Runs `count` stereo samples. outL/outR may be inL/inR. saturatorGain holds
     // one linear gain (> 0) per sample for both channels. Control ticks run
@@ -163,6 +187,9 @@ private:
     // The treble gain at a detector level in dB, for a model with a treble
     // stage (hfDepth != 0).
     float trebleGainAt(double levelDb) const;
+
+    // One control tick's step of the hiss share and the flutter scale.
+    void glideCharacter();
 
     // process() with the float stages in Lanes (Float4 in the baseline form),
     // and its entries for the other forms: AVX-512 on x86_64, NEON on 32-bit ARM.

@@ -24,7 +24,25 @@ double gainFromDb(double db)
     return exponent == 0.0 ? 1.0 : std::pow(10.0, exponent);
 }
 
+// A one-pole step towards the target that lands on it once within `close`, so
+// that a control held still gives exactly its own setting.
+template <class T>
+T glide(T value, T target, double coefficient, T close)
+{
+    const T next = static_cast<T>(value + coefficient * (target - value));
+    return std::fabs(target - next) < close ? target : next;
+}
+
 }  // namespace
+
+void TapeMachine::glideCharacter()
+{
+    hissSharePrev = hissShare;
+    if (hissShare != hissShareTarget)
+        hissShare = glide(hissShare, hissShareTarget, characterSmoothing, 1e-4f);  // -80 dB of the hiss
+    if (flutterScale != flutterScaleTarget)
+        flutterScale = glide(flutterScale, flutterScaleTarget, characterSmoothing, 1e-6);
+}
 
 float TapeMachine::trebleGainAt(double levelDb) const
 {
@@ -34,6 +52,8 @@ float TapeMachine::trebleGainAt(double levelDb) const
 void TapeMachine::updateControl(bool modulationActive)
 {
     const TapeModel& m = *model;
+    glideCharacter();
+    const bool hiss = hissOn();
 
     for (int c = 0; c < kChannels; ++c) {
         hfGainPrev[c] = hfGain[c];
@@ -49,10 +69,12 @@ void TapeMachine::updateControl(bool modulationActive)
         }
 
         hissGainPrev[c] = hissGain[c];
-        if (m.hissEnabled) {
+        if (hiss) {
             const double levelDb = 10.0 * std::log10(2.0 * hissLevel[c] + 1e-20);
             const double riseDb = std::min(std::max(m.hissModSlope * (levelDb - m.hissModThresholdDb), 0.0), m.hissModMaxDb);
             hissGain[c] = riseDb > 0.0 ? static_cast<float>(std::pow(10.0, riseDb / 20.0)) : 1.0f;
+        } else {
+            hissGain[c] = 1.0f;  // at rest while no hiss is heard
         }
     }
 
@@ -114,7 +136,9 @@ void TapeMachine::updateControl(bool modulationActive)
 
     const double wowInput = drawGauss(controlRng);
     wowNoise += wowSmoothing * (wowInput - wowNoise);
-    const double speed = m.wowRandomDepth * wowNorm * wowNoise + flutter;
+    // The wow and flutter control scales the whole deviation; the random draws
+    // and the phasors run on at every setting, so the rates never change.
+    const double speed = (m.wowRandomDepth * wowNorm * wowNoise + flutter) * flutterScale;
     // Speed deviation integrated over the tick's 16 samples is the tape's
     // displacement; the leak pulls it back towards the nominal delay.
     double displacement = speed * kControlBlock + wowOffset;

@@ -272,14 +272,15 @@ struct PlaybackBlock {
     float delayStart, delaySpan;
     float lowStart, lowSpan;
     float highStart, highSpan;
-    float hissStart[TapeMachine::kChannels], hissSpan[TapeMachine::kChannels];
+    float hissStart[TapeMachine::kChannels], hissSpan[TapeMachine::kChannels];  // rise with the signal times the share
 
     PlaybackBlock() = default;
     PlaybackBlock(const TapeMachine& m, int blockCount)
         : phase(m.controlPhase), count(blockCount), delayStart(m.delayPrev), delaySpan(m.delay - m.delayPrev),
           lowStart(m.lowBandGainPrev), lowSpan(m.lowBandGain - m.lowBandGainPrev), highStart(m.highBandGainPrev),
-          highSpan(m.highBandGain - m.highBandGainPrev), hissStart{m.hissGainPrev[0], m.hissGainPrev[1]},
-          hissSpan{m.hissGain[0] - m.hissGainPrev[0], m.hissGain[1] - m.hissGainPrev[1]}
+          highSpan(m.highBandGain - m.highBandGainPrev),
+          hissStart{m.hissGainPrev[0] * m.hissSharePrev, m.hissGainPrev[1] * m.hissSharePrev},
+          hissSpan{m.hissGain[0] * m.hissShare - hissStart[0], m.hissGain[1] * m.hissShare - hissStart[1]}
     {
     }
 };
@@ -409,13 +410,14 @@ template <class Lanes>
 void TapeMachine::processBlocks(const float* inL, const float* inR, float* outL, float* outR, int count,
                                 const float* saturatorGain, bool modulationActive)
 {
-    // The model's switches only change in setModel, so each combination gets
-    // its own loop without a per-sample test.
+    // The model's treble switch only changes in setModel and the hiss only
+    // between runs, so each combination gets its own loop without a per-sample
+    // test.
     const bool trebleStage = model->hfDynamicsEnabled != 0;
-    const bool hiss = model->hissEnabled != 0;
 
     int done = 0;
     while (done < count) {
+        const bool hiss = hissOn();
         const float* runInL = inL + done;
         const float* runInR = inR + done;
         float* runOutL = outL + done;

@@ -63,7 +63,7 @@ struct TapeModel {
     double dropoutDepthDb;
     double dropoutDepthSpreadDb;   // standard deviation
 
-    // Hiss generator (off in every model).
+    // Hiss generator, heard as far as the hiss control asks (none by default).
     std::int32_t hissEnabled;  // 0 or 1
     double hissLowShelfFreq;
     double hissLowShelfGainDb;
@@ -72,6 +72,7 @@ struct TapeModel {
     double hissModSlope;        // dB of hiss gain per dB above the threshold
     double hissModThresholdDb;
     double hissModMaxDb;
+    double hissLevelDb;         // the generator's white noise at 100 %, dB re full scale RMS
 
     // Wow (random speed deviation) and flutter (periodic speed components).
     double wowRandomDepth;      // fraction of nominal speed per unit noise

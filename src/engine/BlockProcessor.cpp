@@ -186,6 +186,7 @@ void Ferrowind::processSlice(const float* inL, const float* inR, float* outL, fl
 
     bypass.write(inL, inR, n);
     notePowerEdge();
+    setCharacter();
     startCrossfadeOnModelChange();
     updateHissDirection(blockIsZero, n);
     const bool modulationActive = decideModulation(blockIsZero);
@@ -212,6 +213,12 @@ void Ferrowind::notePowerEdge() {
     if (on == powerOn) return;
     powerOn = on;
     powerFadeCountdown = powerFadeLength;
+}
+
+void Ferrowind::setCharacter() {
+    const float hiss = characterReading(cell(kHiss), 0.0f);
+    const float flutter = characterReading(cell(kFlutter), 1.0f);
+    for (TapeMachine& machine : machines) machine.setCharacter(hiss, flutter);
 }
 
 // While a crossfade runs the tape control is not looked at; a change made

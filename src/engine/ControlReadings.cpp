@@ -31,6 +31,12 @@ float shareReading(float normalised) {
     return normalised > 0.0f ? normalised : 0.0f;
 }
 
+float characterReading(float normalised, float fallback) {
+    if (std::isnan(normalised)) return fallback;
+    if (normalised >= 1.0f) return 2.0f;
+    return normalised > 0.0f ? normalised * 2.0f : 0.0f;
+}
+
 float gainReading(const kesto::Parameter& parameter, float normalised) {
     const float plain = parameter.toPlain(normalised);
     return static_cast<float>(std::pow(10.0, static_cast<double>(plain) / 20.0));

@@ -1,4 +1,4 @@
-// How the engine reads its five controls from the normalised value cells.
+// How the engine reads its seven controls from the normalised value cells.
 //
 // The model and power readings cut the stored value into thirds and halves with
 // a small bias (v * 3 + 0.0001, v * 2 + 0.0001, one single-precision fused
@@ -28,6 +28,11 @@ bool powerReading(float normalised);
 // The tape's share set by the mix control: its stored value, held to 0..1 (0 %
 // to 100 % map straight onto it). Not a number reads as 1, the tape alone.
 float shareReading(float normalised);
+
+// A character control (hiss, wow and flutter) as a multiple of the real
+// machine's: its stored value held to 0..1, times 2 (0 % to 200 %). Not a
+// number reads as `fallback`, the control's default.
+float characterReading(float normalised, float fallback);
 
 // A level control's linear gain: 10^(plain / 20), the power in double precision.
 float gainReading(const kesto::Parameter& parameter, float normalised);

@@ -8,7 +8,7 @@
 // hubs, counter) published through read-only display parameters. What it
 // publishes, and how the face is encoded, is defined in PublishedParameters.h.
 //
-// The engine never reacts to parameter callbacks: it reads its five controls
+// The engine never reacts to parameter callbacks: it reads its seven controls
 // from the value cells when it resets and at every block, and it writes the
 // seven display cells itself.
 //
@@ -48,9 +48,10 @@ public:
     static constexpr std::int32_t kCrossfadeHold = 191;
     // The controls the user sets, by parameter index: what the engine reads,
     // re-announces after a reset, and compares to wake from sleep.
-    static constexpr std::int32_t kControlCount = 5;
+    static constexpr std::int32_t kControlCount = 7;
     static constexpr std::int32_t kControls[kControlCount] = {ferrowind::kVolume, ferrowind::kDrive, ferrowind::kTape,
-                                                              ferrowind::kPower, ferrowind::kMix};
+                                                              ferrowind::kPower, ferrowind::kMix,   ferrowind::kHiss,
+                                                              ferrowind::kFlutter};
 
     Ferrowind();
 
@@ -104,6 +105,8 @@ private:
     // Block processor (BlockProcessor.cpp).
     void processSlice(const float* inL, const float* inR, float* outL, float* outR, std::int32_t n);
     void startCrossfadeOnModelChange();
+    // Hands both machines the hiss and the wow and flutter the controls ask for.
+    void setCharacter();
     // What the smoothed values follow during one block.
     struct Targets {
         float drive;   // linear gain

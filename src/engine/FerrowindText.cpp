@@ -30,6 +30,8 @@ bool Ferrowind::formatParameterValue(std::int32_t index, float plain, std::strin
             print(text, printDecibels, plain);
             return true;
         case kMix:
+        case kHiss:
+        case kFlutter:
             print(text, printPercent, plain);
             return true;
         case kTape:  // the stored value by thirds, as the engine reads it

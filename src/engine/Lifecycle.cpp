@@ -45,6 +45,7 @@ void Ferrowind::prepare(std::int32_t maxBlockSize, double rate) {
 
 void Ferrowind::reset() {
     activeMachine = 0;
+    setCharacter();  // before the machine's reset, which starts it at these
     machines[0].setModel(modelReading(cell(kTape)));
     machines[0].reset();
     crossfadeHold = 0;

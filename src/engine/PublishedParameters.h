@@ -1,4 +1,4 @@
-// What Ferro Wind publishes to its hosts: its twelve parameters in index order,
+// What Ferro Wind publishes to its hosts: its fourteen parameters in index order,
 // and how the face of the running machine (level meters, reel hubs, tape
 // counter) is encoded in the display parameters the engine writes.
 //
@@ -11,7 +11,7 @@
 //
 // Values in the table are plain values in the parameter's own units: dB for the
 // levels and meters, a position for the tape choice, 0 or 1 for the switch,
-// percent for the mix, and whole numbers for hub frames and counter digits. An LV2 port carries exactly
+// percent for the mix, hiss and flutter, and whole numbers for hub frames and counter digits. An LV2 port carries exactly
 // these. A VST host sees every value normalised to 0..1; the whole-number
 // displays are registered as 0..1 and carry n as n / maximum.
 #pragma once
@@ -38,7 +38,9 @@ enum ParameterIndex : std::int32_t {
     kCounterTens = 9,
     kCounterHundreds = 10,
     kMix = 11,
-    kParameterCount = 12,
+    kHiss = 12,
+    kFlutter = 13,
+    kParameterCount = 14,
 };
 
 enum class PublishedKind : std::int32_t {
@@ -142,6 +144,12 @@ inline constexpr std::array<PublishedParameter, kParameterCount> kPublishedParam
     // The tape's share of the output, the rest the input as late as the tape
     // on average; 100 is the machine alone, as before the control existed.
     {"mix", "Mix", PublishedKind::Percent, kPercentUnit, 0.0f, 100.0f, 100.0f, false, Designation::None, nullptr},
+    // The machine's character, in shares of what the real class of machine
+    // has: its tape hiss (0, none, as before the control existed) and its wow
+    // and flutter (100, the machine as it always ran). 200 is a worn tape.
+    {"hiss", "Hiss", PublishedKind::Percent, kPercentUnit, 0.0f, 200.0f, 0.0f, false, Designation::None, nullptr},
+    {"flutter", "Wow & Flutter", PublishedKind::Percent, kPercentUnit, 0.0f, 200.0f, 100.0f, false, Designation::None,
+     nullptr},
 }};
 
 constexpr const PublishedParameter& publishedParameter(std::int32_t index) {
@@ -159,7 +167,7 @@ constexpr bool countsWholeNumbers(PublishedKind kind) {
 // show the most used first. Keyed by id rather than held in the table above, so
 // that a new input parameter needs no entry: it lands in the Output group at
 // kUnplacedDisplayPriority, after the placed ones and before the power switch.
-enum class ControlGroup : std::int32_t { Tape, Output };
+enum class ControlGroup : std::int32_t { Tape, Character, Output };
 
 struct ControlPlacement {
     const char* id;
@@ -168,10 +176,12 @@ struct ControlPlacement {
 };
 
 inline constexpr std::int32_t kUnplacedDisplayPriority = 5;
-inline constexpr std::array<ControlPlacement, 4> kControlPlacements = {{
+inline constexpr std::array<ControlPlacement, 6> kControlPlacements = {{
     {"tape", ControlGroup::Tape, 10},
     {"drive", ControlGroup::Tape, 9},
     {"volume", ControlGroup::Output, 8},
+    {"hiss", ControlGroup::Character, 4},
+    {"flutter", ControlGroup::Character, 3},
     // The host's bypass, which pedal hosts give a footswitch of its own.
     {"power", ControlGroup::Output, 0},
 }};
@@ -260,7 +270,9 @@ static_assert(publishedParameter(kCounterUnits + kCounterDigitCount - 1).kind ==
                   publishedParameter(kHubRight).kind == PublishedKind::HubFrame &&
                   publishedParameter(kLevelLeft).kind == PublishedKind::MeterReading &&
                   publishedParameter(kLevelRight).kind == PublishedKind::MeterReading &&
-                  publishedParameter(kMix).kind == PublishedKind::Percent,
+                  publishedParameter(kMix).kind == PublishedKind::Percent &&
+                  publishedParameter(kHiss).kind == PublishedKind::Percent &&
+                  publishedParameter(kFlutter).kind == PublishedKind::Percent,
               "the indices name the rows they stand for");
 
 }  // namespace ferrowind

@@ -203,7 +203,7 @@ void Ferrowind::setHissFade(std::int32_t direction) {
 bool Ferrowind::decideModulation(bool blockIsZero) const {
     if (!(blockIsZero && outputQuiet)) return true;
     const TapeMachine& machine = machines[activeMachine];
-    return machine.model->hissEnabled != 0 && machine.hissFade > 0.0f;
+    return machine.hissOn() && machine.hissFade > 0.0f;
 }
 
 bool Ferrowind::activeMachineAtRest() const {
@@ -222,7 +222,7 @@ void Ferrowind::accountIdle(bool blockIsZero, bool quiet, bool modulationActive,
     outputQuiet = quiet;
 
     const TapeMachine& machine = machines[activeMachine];
-    const bool hissRunning = machine.hissFade != 0.0f && machine.model->hissEnabled != 0;
+    const bool hissRunning = machine.hissFade != 0.0f && machine.hissOn();
     const bool idle = blockIsZero && quiet && !modulationActive && activeMachineAtRest() && !hissRunning &&
                       !changing && !crossfading && remaining < 1;
     quietRun = idle ? quietRun + n : 0;

@@ -39,12 +39,14 @@ enum PortIndex : std::uint32_t {
     kLatencyPort = 15,
     kTimePort = 16,
     kMixPort = 17,
+    kHissPort = 18,
+    kFlutterPort = 19,
     kPortCount,
 };
 
 // The port of each parameter, in parameter index order.
-inline constexpr std::array<std::uint32_t, kParameterCount> kParameterPorts = {4,  5,  6,  7,  8,  9,
-                                                                               10, 11, 12, 13, 14, kMixPort};
+inline constexpr std::array<std::uint32_t, kParameterCount> kParameterPorts = {
+    4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, kMixPort, kHissPort, kFlutterPort};
 
 constexpr std::uint32_t parameterPort(std::int32_t index) { return kParameterPorts[static_cast<std::size_t>(index)]; }
 
@@ -71,6 +73,8 @@ constexpr bool eachPortOnce() {
 
 static_assert(port_checks::eachPortOnce(), "every port index is used once, with no gap");
 static_assert(parameterPort(kMix) == kMixPort && parameterAtPort(kMixPort) == kMix, "mix is port 17");
+static_assert(parameterPort(kHiss) == kHissPort && parameterPort(kFlutter) == kFlutterPort,
+              "hiss and flutter are ports 18 and 19");
 
 struct AudioPort {
     const char* symbol;

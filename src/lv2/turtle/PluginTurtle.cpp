@@ -48,6 +48,7 @@ struct ControlGroupFacts {
 };
 constexpr ControlGroupFacts kControlGroups[] = {
     {ControlGroup::Tape, "tape_controls", "Tape"},
+    {ControlGroup::Character, "character_controls", "Character"},
     {ControlGroup::Output, "output_controls", "Output"},
 };
 
@@ -175,7 +176,7 @@ std::string pluginTurtle(const kesto::Plugin& plugin, const BundleFacts& facts) 
         << "    doap:name " << turtleString(plugin.effectName) << " ;\n"
         << "    doap:maintainer [ foaf:name " << turtleString(plugin.vendorName) << " ] ;\n"
         << "    rdfs:comment \"Tape machine emulation: three machines, drive and volume in dB, "
-           "a dry/wet mix whose dry path is delayed by the latency, a power switch, and the machine's meters, reels and counter "
+           "a dry/wet mix whose dry path is delayed by the latency, the tape's hiss and its wow and flutter, a power switch, and the machine's meters, reels and counter "
            "as output ports.\" ;\n"
         << "    lv2:minorVersion " << facts.minorVersion << " ;\n"
         << "    lv2:microVersion " << facts.microVersion << " ;\n"
