@@ -8,6 +8,7 @@
 //   ferrowind-frame-cost plugin    MODEL RATE BLOCK FRAMES   processReplacing of ferrowind.so
 //   ferrowind-frame-cost asleep    MODEL RATE BLOCK FRAMES   the same, silence after the engine slept
 //   ferrowind-frame-cost mixed     MODEL RATE BLOCK FRAMES   the same, the mix at 50 %
+//   ferrowind-frame-cost hissing   MODEL RATE BLOCK FRAMES   the same, the hiss at 100 %
 //   ferrowind-frame-cost crossfade MODEL RATE BLOCK FRAMES   the same, the model switched between MODEL
 //                                                            and the next one every 2048 frames, so
 //                                                            both machines run for most of each stretch
@@ -46,7 +47,7 @@ int runMachine(int model, double rate, int block, long frames, const Programme& 
     return 0;
 }
 
-enum class PluginRun { awake, asleep, crossfade, mixed };
+enum class PluginRun { awake, asleep, crossfade, mixed, hissing };
 
 // Frames between model changes in a crossfade run: a little more than the
 // hold and the 30 ms ramp at 48 kHz, as in the crossfade benchmark.
@@ -61,6 +62,7 @@ int runPlugin(int model, double rate, int block, long frames, const Programme& p
     effect.setBlockSize(block);
     effect.setParameter(2, static_cast<float>(model) * 0.5f);
     if (kind == PluginRun::mixed) effect.setParameter(11, 0.5f);
+    if (kind == PluginRun::hissing) effect.setParameter(12, 0.5f);
     effect.mainsChanged(true);
     std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
     std::vector<float> silence(static_cast<std::size_t>(block), 0.0f);
@@ -99,7 +101,7 @@ int runPlugin(int model, double rate, int block, long frames, const Programme& p
 int main(int argc, char** argv)
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s machine|plugin|asleep|crossfade|mixed MODEL RATE BLOCK FRAMES\n", argv[0]);
+        std::fprintf(stderr, "usage: %s machine|plugin|asleep|crossfade|mixed|hissing MODEL RATE BLOCK FRAMES\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -113,6 +115,7 @@ int main(int argc, char** argv)
     const PluginRun kind = mode == "asleep"      ? PluginRun::asleep
                            : mode == "crossfade" ? PluginRun::crossfade
                            : mode == "mixed"     ? PluginRun::mixed
+                           : mode == "hissing"   ? PluginRun::hissing
                                                  : PluginRun::awake;
     return runPlugin(model, rate, block, frames, programme, kind);
 }

@@ -60,7 +60,7 @@ void TapeMachine::prepare(double newSampleRate)
     }
     controlRate = sampleRate * 0.0625;
     wowLeak = 1.0 - std::exp(-0.3141592653589793 / controlRate);  // 0.05 Hz
-    hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (sampleRate * 0.05)));  // 50 ms
+    hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (controlRate * 0.05)));  // 50 ms
     characterSmoothing = 1.0 - std::exp(-1.0 / (controlRate * 0.05));              // 50 ms
     setModel(modelIndex);
     reset();
@@ -83,8 +83,7 @@ void TapeMachine::setModel(int index)
     hfRelease = detectorCoefficient(m.hfReleaseMs, cr);
     hfDepth = m.hfDynamicsEnabled == 1 ? m.hfDepthDb : 0.0;
 
-    hissLowShelf = designLowShelf(m.hissLowShelfFreq, m.hissLowShelfGainDb, kButterworthQ, fs);
-    hissHighShelf = designHighShelf(m.hissHighShelfFreq, m.hissHighShelfGainDb, kButterworthQ, fs);
+    hissColour = designHissColour(m.hissLowShelfFreq, m.hissLowShelfGainDb, m.hissHighShelfFreq, m.hissHighShelfGainDb, fs);
     hissAmplitude = m.hissEnabled == 1 ? std::pow(10.0, m.hissLevelDb / 20.0) : 0.0;
 
     const NoiseSmoothing wobble = designNoiseSmoothing(m.hfWobbleBandwidth, cr);
@@ -129,8 +128,6 @@ void TapeMachine::reset()
         dcBlockState[c].clear();
         for (BiquadState& state : toneState[c])
             state.clear();
-        for (BiquadState& state : hissState[c])
-            state.clear();
         treble[c].clear();
         split[c].clear();
         oversampler[c].interpolator.clear();
@@ -139,7 +136,10 @@ void TapeMachine::reset()
         hfLevel[c] = 0.0;
         hfEnergy[c] = 0.0;
         hissLevel[c] = 0.0f;
+        hissEnergy[c] = 0.0f;
     }
+    hissNoise.reset();
+    hissFadePrev = 0.0f;
     hissFade = 0.0f;
     wobbleNoise = 0.0;
     wowNoise = 0.0;
@@ -166,8 +166,6 @@ void TapeMachine::reset()
     delay = static_cast<float>(kTapeDelayNominal);
 
     controlRng = 0xfed75123u;
-    hissRng[0] = 0x9e3779b9u;
-    hissRng[1] = 0x7f4a7c15u;
 
     for (int k = 0; k < kFlutterSlots; ++k) {
         flutterRe[k] = kFlutterStartRe[k];

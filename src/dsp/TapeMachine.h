@@ -5,6 +5,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/Halfband.h"
+#include "dsp/HissGenerator.h"
 #include "dsp/InstructionSet.h"
 #include "dsp/OnePoleHighpass.h"
 #include "dsp/ShaperTable.h"
@@ -54,7 +55,6 @@ struct TapeMachine {
     BiquadState deEmphasisState[kChannels];
     BiquadState dcBlockState[kChannels];
     BiquadState toneState[kChannels][7];  // lowCut, lowPeak[0..3], highShelf, highPeak
-    BiquadState hissState[kChannels][2];  // hissLowShelf, hissHighShelf
 
     BiquadCoeffs emphasis;
     BiquadCoeffs deEmphasis;
@@ -63,8 +63,6 @@ struct TapeMachine {
     BiquadCoeffs lowPeak[4];
     BiquadCoeffs highShelf;
     BiquadCoeffs highPeak;
-    BiquadCoeffs hissLowShelf;
-    BiquadCoeffs hissHighShelf;
 
     // The same coefficients in the lanes the process loop uses: emphasis, and
     // de-emphasis through highPeak in the order they run. Set by setModel.
@@ -84,20 +82,26 @@ struct TapeMachine {
     float hfGainPrev[kChannels] = {1.0f, 1.0f};
     float hfGain[kChannels] = {1.0f, 1.0f};
 
-    // Hiss generator (the fade is driven by the engine, the share by the hiss
-    // control). hissAmplitude is the white noise's level at 100 %.
+    // Hiss generator. Heard as the white noise's level at 100 % (hissAmplitude)
+    // times the control's share, the rise with the signal (hissGain, from the
+    // input's level, hissLevel) and the fade the engine drives. The share, the
+    // rise and the fade move at the control ticks and are ramped across each
+    // control block.
+    HissColour hissColour;
+    HissNoise hissNoise;
     double hissAmplitude = 0.0;
-    float hissLevel[kChannels] = {0.0f, 0.0f};
-    float hissFollow = 0.0005f;
+    float hissEnergy[kChannels] = {0.0f, 0.0f};  // sum of squared input samples since the last tick
+    float hissLevel[kChannels] = {0.0f, 0.0f};   // its mean, smoothed over 50 ms
+    float hissFollow = 0.0145f;                  // per tick
     float hissGainPrev[kChannels] = {1.0f, 1.0f};
     float hissGain[kChannels] = {1.0f, 1.0f};
-    float hissFade = 0.0f;
-    float hissFadeStepUp = 0.002f;
+    float hissFadePrev = 0.0f;
+    float hissFade = 0.0f;  // 0..1
+    float hissFadeStepUp = 0.002f;    // per sample
     float hissFadeStepDown = 0.0001f;
     std::int32_t hissDirection = 0;  // +1 fade in, -1 fade out, 0 hold
 
     std::uint32_t controlRng = 0x12345678u;
-    std::uint32_t hissRng[kChannels] = {0x12345678u, 0x12345678u};
 
     // Level wobble and dropouts of the two output bands.
     double wobbleNoise = 0.0;

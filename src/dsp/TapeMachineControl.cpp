@@ -55,6 +55,13 @@ void TapeMachine::updateControl(bool modulationActive)
     glideCharacter();
     const bool hiss = hissOn();
 
+    // The fade the engine asks for, a control block's worth of steps at a time.
+    hissFadePrev = hissFade;
+    if (hissDirection > 0)
+        hissFade = std::min(hissFade + hissFadeStepUp * kControlBlock, 1.0f);
+    else if (hissDirection < 0)
+        hissFade = std::max(hissFade - hissFadeStepDown * kControlBlock, 0.0f);
+
     for (int c = 0; c < kChannels; ++c) {
         hfGainPrev[c] = hfGain[c];
         if (m.hfDynamicsEnabled) {
@@ -70,6 +77,8 @@ void TapeMachine::updateControl(bool modulationActive)
 
         hissGainPrev[c] = hissGain[c];
         if (hiss) {
+            hissLevel[c] += hissFollow * (hissEnergy[c] * 0.0625f - hissLevel[c]);
+            hissEnergy[c] = 0.0f;
             const double levelDb = 10.0 * std::log10(2.0 * hissLevel[c] + 1e-20);
             const double riseDb = std::min(std::max(m.hissModSlope * (levelDb - m.hissModThresholdDb), 0.0), m.hissModMaxDb);
             hissGain[c] = riseDb > 0.0 ? static_cast<float>(std::pow(10.0, riseDb / 20.0)) : 1.0f;
@@ -87,6 +96,7 @@ void TapeMachine::updateControl(bool modulationActive)
         // when modulation resumes.
         for (int c = 0; c < kChannels; ++c) {
             hissLevel[c] = 0.0f;
+            hissEnergy[c] = 0.0f;
             hfLevel[c] = 0.0;
             hfEnergy[c] = 0.0;
         }

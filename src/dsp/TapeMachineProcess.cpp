@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "dsp/ControlRandom.h"
 #include "dsp/TapeMachine.h"
 #include "dsp/StereoSection.h"
 #include "dsp/lanes/StereoDouble.h"
@@ -14,10 +13,10 @@
 // whole run, and the band gains and the tape delay control block by control
 // block. Nothing feeds back from a later pass into an earlier one: the delay
 // line is read at least 10 samples behind the write, and the control tick
-// reads the treble detector of the first pass but the hiss detector of the
-// last, so with hiss on a run is one control block. Every sample sees the same
-// operations in the same order as in one pass, while each pass keeps its
-// filter states in registers and its loop free of the others' latency. The
+// reads only detectors the first pass feeds (the treble's and the hiss's).
+// Every sample sees the same operations in the same order as in one pass,
+// while each pass keeps its filter states in registers and its loop free of
+// the others' latency. The
 // double sections run both channels side by side in StereoDouble lanes; the
 // oversampler, the curve, the 16-tap read and the ramps use Lanes: Float4, or
 // on 32-bit ARM NeonFloat4 in the NEON form.
@@ -43,8 +42,9 @@ constexpr BlockFractions kBlockFractions;
 // Treble stage, pre-emphasis, drive and the oversampled saturator; leaves
 // y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
 // sample by sample; the oversampler, the curve and the division by the drive
-// run four samples of one channel at a time.
-template <class Lanes, bool kTrebleStage>
+// run four samples of one channel at a time. With hiss, the input's energy
+// feeds the hiss's rise with the signal.
+template <class Lanes, bool kTrebleStage, bool kHiss>
 void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
               StereoDouble* equalised)
 {
@@ -58,6 +58,7 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     StereoDouble energy(m.hfEnergy[0], m.hfEnergy[1]);
     const StereoFloat trebleStart(m.hfGainPrev[0], m.hfGainPrev[1]);
     const StereoFloat trebleSpan(m.hfGain[0] - m.hfGainPrev[0], m.hfGain[1] - m.hfGainPrev[1]);
+    StereoFloat hissEnergy(m.hissEnergy[0], m.hissEnergy[1]);
 
     const int phase = m.controlPhase;
     float* const upL = m.oversampler[0].interpolator.input();
@@ -69,6 +70,8 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
 
     for (int i = 0; i < count; ++i) {
         StereoFloat x(inL[i], inR[i]);
+        if constexpr (kHiss)
+            hissEnergy = hissEnergy + x * x;
         if constexpr (kTrebleStage) {
             const StereoFloat f = StereoFloat::both(kBlockFractions.f[phase + i]);
             const StereoFloat h = treble.step(x);
@@ -97,6 +100,10 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     treble.storeState(m.treble);
     m.hfEnergy[0] = energy.left();
     m.hfEnergy[1] = energy.right();
+    if constexpr (kHiss) {
+        m.hissEnergy[0] = hissEnergy.left();
+        m.hissEnergy[1] = hissEnergy.right();
+    }
 
     // Both channels are shaped before either is decimated: a decimator loads
     // its input as vectors that straddle the shaper's stores, which the store
@@ -272,16 +279,21 @@ struct PlaybackBlock {
     float delayStart, delaySpan;
     float lowStart, lowSpan;
     float highStart, highSpan;
-    float hissStart[TapeMachine::kChannels], hissSpan[TapeMachine::kChannels];  // rise with the signal times the share
+    // The hiss's gain per channel: its level, the share, the rise with the
+    // signal and the fade, from the last tick's values to this one's.
+    StereoFloat hissStart, hissSpan;
 
     PlaybackBlock() = default;
     PlaybackBlock(const TapeMachine& m, int blockCount)
         : phase(m.controlPhase), count(blockCount), delayStart(m.delayPrev), delaySpan(m.delay - m.delayPrev),
           lowStart(m.lowBandGainPrev), lowSpan(m.lowBandGain - m.lowBandGainPrev), highStart(m.highBandGainPrev),
-          highSpan(m.highBandGain - m.highBandGainPrev),
-          hissStart{m.hissGainPrev[0] * m.hissSharePrev, m.hissGainPrev[1] * m.hissSharePrev},
-          hissSpan{m.hissGain[0] * m.hissShare - hissStart[0], m.hissGain[1] * m.hissShare - hissStart[1]}
+          highSpan(m.highBandGain - m.highBandGainPrev)
     {
+        const float level = static_cast<float>(m.hissAmplitude);
+        const float start = level * m.hissSharePrev * m.hissFadePrev;
+        const float end = level * m.hissShare * m.hissFade;
+        hissStart = StereoFloat(m.hissGainPrev[0] * start, m.hissGainPrev[1] * start);
+        hissSpan = StereoFloat(m.hissGain[0] * end, m.hissGain[1] * end) - hissStart;
     }
 };
 
@@ -298,7 +310,6 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
     const float lowSpan = block.lowSpan;
     const float highStart = block.highStart;
     const float highSpan = block.highSpan;
-    const float hissScale = static_cast<float>(m.hissAmplitude);
     const StereoDouble outputGain = StereoDouble::both(m.outputGain);
     StereoOnePoleHighpass split(m.split);  // both channels side by side
     float* const out[TapeMachine::kChannels] = {outL, outR};
@@ -319,37 +330,25 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         (Lanes::both(highStart) + f * Lanes::both(highSpan)).store(highGain + i);
     }
 
+    // The block's hiss, made before the loop so that its recursion runs alone.
+    [[maybe_unused]] float hiss[2 * kBlock];
+    if constexpr (kHiss)
+        generateHiss(m.hissColour, m.hissNoise, hiss, count);
+
     // Locals, written back at the end: the output stores could alias the
     // members as far as the compiler knows, and would reload them every sample.
     int write = m.writeIndex;
-    float hissFade = m.hissFade;
-    const int hissDirection = m.hissDirection;
-    const float hissFadeStepUp = m.hissFadeStepUp;
-    const float hissFadeStepDown = m.hissFadeStepDown;
 
     for (int i = 0; i < count; ++i) {
         const StereoFloat z = StereoFloat::narrowed(equalised[i] * outputGain);
         const StereoFloat high = split.step(z);
-        const StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
-        float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
+        StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
 
         if constexpr (kHiss) {
-            const float f = kBlockFractions.f[phase + i];
-            for (int c = 0; c < TapeMachine::kChannels; ++c) {
-                m.hissLevel[c] += m.hissFollow * (sample[c] * sample[c] - m.hissLevel[c]);
-                if (hissFade > 0.0f) {
-                    const float hissGainNow = block.hissStart[c] + f * block.hissSpan[c];
-                    const std::uint32_t a = xorshiftNext(m.hissRng[c]);
-                    const std::uint32_t b = xorshiftNext(a);
-                    m.hissRng[c] = b;
-                    // Difference of two uniforms: triangular, zero mean, unit variance.
-                    const float noise = (uniformFromDraw(a) - uniformFromDraw(b)) * 2.4494896f;
-                    const double coloured =
-                        m.hissState[c][1].step(m.hissHighShelf, m.hissState[c][0].step(m.hissLowShelf, noise));
-                    sample[c] = sample[c] + hissFade * (hissGainNow * (static_cast<float>(coloured) * hissScale));
-                }
-            }
+            const StereoFloat gain = block.hissStart + StereoFloat::both(kBlockFractions.f[phase + i]) * block.hissSpan;
+            mixed = mixed + gain * StereoFloat::load(hiss + 2 * i);
         }
+        float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
 
         // The read is at least 10 samples behind, so it never reaches the
         // sample written here.
@@ -359,13 +358,8 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
                  fractionalDelayPartialSums<Lanes>(m.interpTable, m.delayLine[1], taps[i]), out[0][i], out[1][i]);
 
         write = (write + 1) & kDelayLineMask;
-        if (hissDirection > 0)
-            hissFade = std::min(hissFade + hissFadeStepUp, 1.0f);
-        else if (hissDirection < 0)
-            hissFade = std::max(hissFade - hissFadeStepDown, 0.0f);
     }
     m.writeIndex = write;
-    m.hissFade = hissFade;
     split.storeState(m.split);
 }
 
@@ -462,10 +456,10 @@ int TapeMachine::processRun(const float* inL, const float* inR, float* outL, flo
         // an earlier call.
         const int n = std::min({kControlBlock - controlPhase, count - length, kRunLength - length});
         blocks[blockCount++] = PlaybackBlock(*this, n);
-        saturate<Lanes, kTrebleStage>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
+        saturate<Lanes, kTrebleStage, kHiss>(*this, inL + length, inR + length, n, saturatorGain + length, equalised + length);
         controlPhase = (controlPhase + n) & (kControlBlock - 1);
         length += n;
-    } while (!kHiss && length < count && length < kRunLength);
+    } while (length < count && length < kRunLength);
 
     equalise(*this, equalised, length);
 

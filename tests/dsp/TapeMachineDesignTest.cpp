@@ -54,23 +54,6 @@ TEST(TapeMachineDesign, DeEmphasisUndoesEmphasis)
     }
 }
 
-// The hiss is coloured by its two shelves: the low one reaches its gain well
-// below its corner, the high one well above, and each leaves the other end alone.
-TEST(TapeMachineDesign, HissShelvesColourWithTheModelsGains)
-{
-    for (int m = 0; m < kTapeModelCount; ++m) {
-        SCOPED_TRACE(kTapeModels[m].name);
-        auto machine = preparedMachine(m);
-        const TapeModel& model = kTapeModels[m];
-        const auto db = [](double magnitude) { return 20.0 * std::log10(magnitude); };
-        EXPECT_NEAR(db(machine->hissLowShelf.magnitudeAt(model.hissLowShelfFreq / 50.0, 44100.0)),
-                    model.hissLowShelfGainDb, 0.05);
-        EXPECT_NEAR(db(machine->hissLowShelf.magnitudeAt(20000.0, 44100.0)), 0.0, 0.05);
-        EXPECT_NEAR(db(machine->hissHighShelf.magnitudeAt(21000.0, 44100.0)), model.hissHighShelfGainDb, 0.2);
-        EXPECT_NEAR(db(machine->hissHighShelf.magnitudeAt(20.0, 44100.0)), 0.0, 0.05);
-    }
-}
-
 // Each equaliser section of each model is designed from the fields it is meant
 // to use: peaks reach their gain at their centre, shelves theirs at Nyquist,
 // the high-passes block DC and pass Nyquist.

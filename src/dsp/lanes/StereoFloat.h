@@ -20,6 +20,8 @@ public:
     StereoFloat() = default;
     StereoFloat(float left, float right);
     static StereoFloat both(float value);
+    // Two neighbouring floats, left first.
+    static StereoFloat load(const float* pair);
     // Each lane rounded to float, as static_cast<float> would.
     static StereoFloat narrowed(StereoDouble value);
     // Each lane exactly, as static_cast<double> would.
@@ -48,6 +50,10 @@ private:
 
 inline StereoFloat::StereoFloat(float left, float right) : v(_mm_setr_ps(left, right, 0.0f, 0.0f)) {}
 inline StereoFloat StereoFloat::both(float value) { return StereoFloat(value, value); }
+inline StereoFloat StereoFloat::load(const float* pair)
+{
+    return StereoFloat(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(pair)));
+}
 inline StereoFloat StereoFloat::narrowed(StereoDouble value) { return StereoFloat(_mm_cvtpd_ps(value.lanes())); }
 inline StereoDouble StereoFloat::widened() const { return StereoDouble::fromLanes(_mm_cvtps_pd(v)); }
 inline float StereoFloat::left() const { return _mm_cvtss_f32(v); }
@@ -60,6 +66,7 @@ inline StereoFloat operator*(StereoFloat a, StereoFloat b) { return StereoFloat(
 
 inline StereoFloat::StereoFloat(float left, float right) : v(vset_lane_f32(right, vdup_n_f32(left), 1)) {}
 inline StereoFloat StereoFloat::both(float value) { return StereoFloat(vdup_n_f32(value)); }
+inline StereoFloat StereoFloat::load(const float* pair) { return StereoFloat(vld1_f32(pair)); }
 inline StereoFloat StereoFloat::narrowed(StereoDouble value) { return StereoFloat(vcvt_f32_f64(value.lanes())); }
 inline StereoDouble StereoFloat::widened() const { return StereoDouble::fromLanes(vcvt_f64_f32(v)); }
 inline float StereoFloat::left() const { return vget_lane_f32(v, 0); }
@@ -72,6 +79,7 @@ inline StereoFloat operator*(StereoFloat a, StereoFloat b) { return StereoFloat(
 
 inline StereoFloat::StereoFloat(float left, float right) : l(left), r(right) {}
 inline StereoFloat StereoFloat::both(float value) { return StereoFloat(value, value); }
+inline StereoFloat StereoFloat::load(const float* pair) { return StereoFloat(pair[0], pair[1]); }
 inline StereoFloat StereoFloat::narrowed(StereoDouble value)
 {
     return StereoFloat(static_cast<float>(value.left()), static_cast<float>(value.right()));
