@@ -74,8 +74,9 @@ constexpr float kValues[] = {0.0f, 1.0f, 2.0f, 0.5f, 1.5f, 0.49f, -24.0f, 12.0f,
                              1e-40f, std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity()};
 // The input control ports a host sets.
-constexpr std::int32_t kSetControls[] = {ferrowind::kVolume, ferrowind::kDrive, ferrowind::kTape, ferrowind::kPower,
-                                         ferrowind::kMix};
+constexpr std::int32_t kSetControls[] = {ferrowind::kVolume, ferrowind::kDrive, ferrowind::kTape,
+                                         ferrowind::kPower,  ferrowind::kMix,   ferrowind::kHiss,
+                                         ferrowind::kFlutter};
 // Run lengths and frames in all, activations one input may make (each resets
 // the engine, which clears its rings; later ones are skipped) and steps in all,
 // so that inputs run a few thousand a second.

@@ -178,6 +178,10 @@ scripts = {
     # The mix (parameter 11) at 50 %, a glide to 0 % and the power switched off under it.
     "mix-half-zero-power-off": mains(1) + set_param(11, 2) + process(512, 2) * 3 + set_param(11, 0)
     + process(512, 3) * 3 + set_param(3, 0) + process(512, 2) * 2 + get_chunk(),
+    # Hiss (parameter 12) to 200 % and wow and flutter (13) to 0 %, gliding; then
+    # the hiss off and wow and flutter at 200 % while the model changes under them.
+    "character-glides": mains(1) + set_param(12, 1) + set_param(13, 0) + process(512, 2) * 3
+    + set_param(2, 1) + set_param(12, 0) + set_param(13, 1) + process(512, 3) * 3 + get_chunk(),
 }
 for i in range(0, 17, 2):
     scripts["rates-%d" % i] = sum((rate(j) + process(250, 3) + display(0) for j in (i, (i + 1) % 17)), Script())
@@ -361,6 +365,10 @@ lv2_scripts = {
     # The mix (the fifth control the host sets) at 50 %, then gliding to 0 % over silence.
     "mix-glide": lv2_setup(0) + LV2_ACTIVATE + lv2_raw_control(4, 50.0) + lv2_run(512, kind=2)
     + lv2_raw_control(4, 0.0) + lv2_run(512, kind=3) + lv2_run(512, kind=0),
+    # Hiss and wow and flutter (the sixth and seventh controls) at 200 %, then
+    # out of range both ways.
+    "character-glide": lv2_setup(0) + LV2_ACTIVATE + lv2_raw_control(5, 200.0) + lv2_raw_control(6, 200.0)
+    + lv2_run(512, kind=2) + lv2_raw_control(5, -1.0) + lv2_raw_control(6, 1e9) + lv2_run(512, kind=3),
 }
 for name, data in lv2_scripts.items():
     write("lv2", name, lv2_input(data))

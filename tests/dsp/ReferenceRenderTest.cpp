@@ -33,7 +33,7 @@ struct RenderCase {
     Signal signal;
     std::vector<int> calls;  // call sizes, cycled
     bool modulation;
-    bool hiss;  // the hiss generator switched on by hand (no model has it)
+    bool hiss;  // a hiss generator of the test's own switched on
     std::uint64_t hash;
 };
 
@@ -82,16 +82,23 @@ std::uint64_t render(const RenderCase& c, InstructionSet instructions)
     machine->instructions = instructions;
     TapeModel hissModel = *machine->model;
     if (c.hiss) {
+        // A generator of its own, apart from the models' calibrated hiss, at
+        // a share of exactly 1.
         hissModel.hissEnabled = 1;
+        hissModel.hissLowShelfFreq = 200.0;
         hissModel.hissLowShelfGainDb = 6.0;
+        hissModel.hissHighShelfFreq = 5000.0;
         hissModel.hissHighShelfGainDb = -4.0;
         hissModel.hissModSlope = 0.5;
+        hissModel.hissModThresholdDb = -40.0;
         hissModel.hissModMaxDb = 6.0;
         machine->model = &hissModel;
-        machine->hissLowShelf = designLowShelf(hissModel.hissLowShelfFreq, 6.0, 0.70710678, c.rate);
-        machine->hissHighShelf = designHighShelf(hissModel.hissHighShelfFreq, -4.0, 0.70710678, c.rate);
+        machine->hissLowShelf = designLowShelf(200.0, 6.0, 0.70710678, c.rate);
+        machine->hissHighShelf = designHighShelf(5000.0, -4.0, 0.70710678, c.rate);
         machine->hissAmplitude = 0.01;
         machine->hissDirection = 1;
+        machine->setCharacter(1.0f, 1.0);
+        machine->reset();
     }
 
     const std::size_t n = c.signal == Signal::Noise ? 24000 : 8192;

@@ -171,3 +171,57 @@ TEST(TapeMachineControl, TrebleGainFollowsTheLevel)
     EXPECT_EQ(machine->hfGain[1], lowLevelGain);
     EXPECT_EQ(machine->hfEnergy[0], 0.0);
 }
+
+// The wow and flutter control scales the tape's displacement and nothing else:
+// at 0 the read delay never leaves its nominal 96 samples; at 2 the
+// displacement is exactly twice that at 1 (the same draws and phasors, a
+// doubled speed integrated by the same leak); the level wobble and dropouts
+// are the same at every setting.
+TEST(TapeMachineControl, FlutterScaleMultipliesTheDisplacementOnly)
+{
+    for (int m = 0; m < kTapeModelCount; ++m) {
+        SCOPED_TRACE(kTapeModels[m].name);
+        auto steady = preparedMachine(m);
+        auto normal = preparedMachine(m);
+        auto doubled = preparedMachine(m);
+        steady->setCharacter(0.0f, 0.0);
+        doubled->setCharacter(0.0f, 2.0);
+        steady->reset();
+        doubled->reset();
+        bool moved = false;
+        for (int tick = 0; tick < 20000; ++tick) {
+            steady->updateControl(true);
+            normal->updateControl(true);
+            doubled->updateControl(true);
+            ASSERT_EQ(steady->delay, 96.0f) << tick;
+            ASSERT_EQ(doubled->wowOffset, 2.0 * normal->wowOffset) << tick;
+            ASSERT_EQ(doubled->highBandGain, normal->highBandGain) << tick;
+            ASSERT_EQ(steady->lowBandGain, normal->lowBandGain) << tick;
+            moved = moved || normal->wowOffset != 0.0;
+        }
+        EXPECT_TRUE(moved);
+    }
+}
+
+// A change of the character glides over about 50 ms of control ticks and
+// lands exactly on its target, so a setting held still is the setting itself.
+TEST(TapeMachineControl, CharacterGlidesAndLandsOnTheTarget)
+{
+    auto machine = preparedMachine(1);
+    machine->setCharacter(2.0f, 0.0);
+    machine->updateControl(true);
+    EXPECT_GT(machine->hissShare, 0.0f);
+    EXPECT_LT(machine->hissShare, 0.2f) << "a jump, not a glide";
+    EXPECT_LT(machine->flutterScale, 1.0);
+    EXPECT_GT(machine->flutterScale, 0.9);
+    for (int tick = 0; tick < 2756; ++tick)  // one second
+        machine->updateControl(true);
+    EXPECT_EQ(machine->hissShare, 2.0f);
+    EXPECT_EQ(machine->flutterScale, 0.0);
+    machine->setCharacter(-1.0f, 7.0);  // held to the range
+    for (int tick = 0; tick < 2756; ++tick)
+        machine->updateControl(true);
+    EXPECT_EQ(machine->hissShare, 0.0f);
+    EXPECT_EQ(machine->flutterScale, 2.0);
+    EXPECT_FALSE(machine->hissOn());
+}

@@ -54,14 +54,20 @@ TEST(TapeMachineDesign, DeEmphasisUndoesEmphasis)
     }
 }
 
-TEST(TapeMachineDesign, HissShelvesPassTheSignalUnchanged)
+// The hiss is coloured by its two shelves: the low one reaches its gain well
+// below its corner, the high one well above, and each leaves the other end alone.
+TEST(TapeMachineDesign, HissShelvesColourWithTheModelsGains)
 {
     for (int m = 0; m < kTapeModelCount; ++m) {
+        SCOPED_TRACE(kTapeModels[m].name);
         auto machine = preparedMachine(m);
-        for (double freq : {20.0, 200.0, 1000.0, 5000.0, 20000.0}) {
-            EXPECT_NEAR(machine->hissLowShelf.magnitudeAt(freq, 44100.0), 1.0, 1e-12);
-            EXPECT_NEAR(machine->hissHighShelf.magnitudeAt(freq, 44100.0), 1.0, 1e-12);
-        }
+        const TapeModel& model = kTapeModels[m];
+        const auto db = [](double magnitude) { return 20.0 * std::log10(magnitude); };
+        EXPECT_NEAR(db(machine->hissLowShelf.magnitudeAt(model.hissLowShelfFreq / 50.0, 44100.0)),
+                    model.hissLowShelfGainDb, 0.05);
+        EXPECT_NEAR(db(machine->hissLowShelf.magnitudeAt(20000.0, 44100.0)), 0.0, 0.05);
+        EXPECT_NEAR(db(machine->hissHighShelf.magnitudeAt(21000.0, 44100.0)), model.hissHighShelfGainDb, 0.2);
+        EXPECT_NEAR(db(machine->hissHighShelf.magnitudeAt(20.0, 44100.0)), 0.0, 0.05);
     }
 }
 

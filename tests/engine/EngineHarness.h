@@ -3,12 +3,16 @@
 // the built plug-in loaded with dlopen and driven through its effect record.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/Ferrowind.h"
 #include "vsthost/VstHost.h"
@@ -139,6 +143,22 @@ struct HostedEngine {
         return values;
     }
 };
+
+// A chunk as a plug-in saved it before the parameter `id` existed: the same
+// chunk without that entry (entries: length byte, id, plain and normalised floats).
+inline std::vector<std::uint8_t> withoutEntry(std::vector<std::uint8_t> chunk, const std::string& id) {
+    std::vector<std::uint8_t> entry{static_cast<std::uint8_t>(id.size())};
+    entry.insert(entry.end(), id.begin(), id.end());
+    for (std::size_t at = 12; at + entry.size() + 8 <= chunk.size(); ++at) {
+        if (!std::equal(entry.begin(), entry.end(), chunk.begin() + static_cast<std::ptrdiff_t>(at))) continue;
+        const auto first = chunk.begin() + static_cast<std::ptrdiff_t>(at);
+        chunk.erase(first, first + static_cast<std::ptrdiff_t>(entry.size() + 8));
+        chunk[8] = static_cast<std::uint8_t>(chunk[8] - 1);  // the entry count, little-endian, below 256
+        return chunk;
+    }
+    ADD_FAILURE() << "no " << id << " entry in the chunk";
+    return chunk;
+}
 
 // Normalised control values.
 constexpr float kTapeCassette = 0.0f;

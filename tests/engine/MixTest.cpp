@@ -41,21 +41,6 @@ void expectSameBits(const Stereo& a, const Stereo& b, std::size_t from) {
     }
 }
 
-// A chunk as the plug-in saved it before the mix existed: the same chunk
-// without its "mix" entry (entries: length byte, id, plain and normalised floats).
-std::vector<std::uint8_t> withoutMixEntry(std::vector<std::uint8_t> chunk) {
-    const std::vector<std::uint8_t> entry = {3, 'm', 'i', 'x'};
-    for (std::size_t at = 12; at + entry.size() + 8 <= chunk.size(); ++at) {
-        if (!std::equal(entry.begin(), entry.end(), chunk.begin() + static_cast<std::ptrdiff_t>(at))) continue;
-        const auto first = chunk.begin() + static_cast<std::ptrdiff_t>(at);
-        chunk.erase(first, first + static_cast<std::ptrdiff_t>(entry.size() + 8));
-        chunk[8] = static_cast<std::uint8_t>(chunk[8] - 1);  // the entry count, little-endian, below 256
-        return chunk;
-    }
-    ADD_FAILURE() << "no mix entry in the chunk";
-    return chunk;
-}
-
 }  // namespace
 
 // At 0 % the tape is out and the output is the power switch's dry path, bit
@@ -180,7 +165,7 @@ TEST(MixState, AChunkWithoutMixLoadsAtFull) {
     HostedEngine saved;
     saved.effect.setParameter(1, 0.8f);
     saved.effect.setParameter(kMix, 0.25f);
-    const std::vector<std::uint8_t> old = withoutMixEntry(saved.effect.getChunk());
+    const std::vector<std::uint8_t> old = withoutEntry(saved.effect.getChunk(), "mix");
 
     HostedEngine loaded;
     loaded.effect.setParameter(kMix, 0.3f);

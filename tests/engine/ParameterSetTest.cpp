@@ -20,7 +20,7 @@ TEST(FerrowindIdentity, HostSeesTheTapeMachine) {
     EXPECT_EQ(e.numOutputs(), 2);
     EXPECT_EQ(e.record().initialDelay, 127);
     EXPECT_EQ(e.dispatch(effGetTailSize), 127);
-    EXPECT_EQ(e.numParams(), 12);
+    EXPECT_EQ(e.numParams(), 14);
 }
 
 TEST(FerrowindParameters, RegisteredAsTabled) {
@@ -46,10 +46,12 @@ TEST(FerrowindParameters, RegisteredAsTabled) {
         {"count10", "Counter 10", "", K::Continuous, 0, 1, 0, 0, 3},
         {"count100", "Counter 100", "", K::Continuous, 0, 1, 0, 0, 3},
         {"mix", "Mix", "%", K::Continuous, 0, 100, 100, 1.0f, 0},
+        {"hiss", "Hiss", "%", K::Continuous, 0, 200, 0, 0.0f, 0},
+        {"flutter", "Wow & Flutter", "%", K::Continuous, 0, 200, 100, 0.5f, 0},
     };
     Ferrowind plugin;
-    ASSERT_EQ(plugin.numParameters(), 12);
-    for (std::int32_t i = 0; i < 12; ++i) {
+    ASSERT_EQ(plugin.numParameters(), 14);
+    for (std::int32_t i = 0; i < 14; ++i) {
         SCOPED_TRACE(rows[i].id);
         const kesto::Parameter& p = plugin.parameter(i);
         EXPECT_EQ(p.id, rows[i].id);
@@ -178,6 +180,10 @@ TEST(FerrowindText, RulesPerParameter) {
         {11, 0.5f, "50 %"},
         {11, 1.0f, "100 %"},
         {11, 0.0f, "0 %"},
+        {12, 0.0f, "0 %"},
+        {12, 1.0f, "200 %"},
+        {13, 0.5f, "100 %"},
+        {13, 0.125f, "25 %"},
     };
     for (const Case& c : cases) {
         plugin.storeCell(c.index, c.stored);
@@ -188,7 +194,7 @@ TEST(FerrowindText, RulesPerParameter) {
     EXPECT_EQ(text, "-INF");
     EXPECT_TRUE(plugin.formatParameterValue(4, -39.9f, text));
     EXPECT_EQ(text, "-39.9");
-    EXPECT_FALSE(plugin.formatParameterValue(12, 0.0f, text));
+    EXPECT_FALSE(plugin.formatParameterValue(14, 0.0f, text));
     // Text entry reads the number, unit or not, as for the levels.
     ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kMix, "30 %"));
     EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "30 %");

@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ struct Instance {
     LV2_Feature mapFeature;
     const LV2_Feature* features[2];
     LilvInstance* instance;
-    PortValues values{{"volume", 0.0f}, {"drive", 0.0f}, {"tape", 1.0f}, {"power", 1.0f}, {"mix", 100.0f}};
+    PortValues values{{"volume", 0.0f}, {"drive", 0.0f},   {"tape", 1.0f},
+                      {"power", 1.0f},  {"mix", 100.0f}, {"hiss", 0.0f}, {"flutter", 100.0f}};
     float face[8] = {};
 
     explicit Instance(World& world)
@@ -137,6 +139,8 @@ TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
     original.values["drive"] = 9.0f;
     original.values["tape"] = 2.0f;
     original.values["mix"] = 40.0f;
+    original.values["hiss"] = 120.0f;
+    original.values["flutter"] = 40.0f;
     const Stereo expected = original.render(input);
 
     const std::string session = savedSession(w, original, portValue);
@@ -148,34 +152,46 @@ TEST(LilvState, SavesThePortValuesOnlyAndRestoresTheSameSound) {
     EXPECT_TRUE(restored.render(input) == expected);
 }
 
-// A session saved before the mix existed holds no value for it: restored into
-// an instance whose ports the host set to the description's defaults, it plays
-// the machine alone, exactly as a mix of 100 % does.
-TEST(LilvState, AStateWithoutMixRestoresAtFull) {
+// The symbols a session saved by an older version has no value for, and the
+// port values as that version saved them.
+std::set<std::string> olderSessionLacks;
+const void* olderPortValue(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type) {
+    return olderSessionLacks.count(symbol) != 0 ? nullptr : portValue(symbol, user, size, type);
+}
+
+// A session saved before a control existed holds no value for it: restored
+// into an instance whose ports the host set to the description's defaults, it
+// plays as it did then (the mix at 100 %, no hiss, the machine's own wow and
+// flutter), bit for bit.
+TEST(LilvState, AStateWithoutNewerControlsRestoresAtTheirDefaults) {
+    struct Era {
+        const char* before;
+        std::set<std::string> missing;
+    };
+    const Era eras[] = {{"the mix", {"mix", "hiss", "flutter"}}, {"the character controls", {"hiss", "flutter"}}};
     World w;
     ASSERT_NE(w.plugin, nullptr);
     const Stereo input = lv2test::music(22050);
+    for (const Era& era : eras) {
+        SCOPED_TRACE(era.before);
+        Instance original(w);
+        original.values["drive"] = 6.0f;
+        original.values["tape"] = 0.0f;
+        const Stereo expected = original.render(input);
+        olderSessionLacks = era.missing;
+        const std::string session = savedSession(w, original, olderPortValue);
+        ASSERT_FALSE(session.empty());
+        for (const std::string& symbol : era.missing)
+            EXPECT_EQ(session.find("\"" + symbol + "\""), std::string::npos) << session;
 
-    Instance original(w);
-    original.values["drive"] = 6.0f;
-    original.values["tape"] = 0.0f;
-    const Stereo expected = original.render(input);
-    const auto withoutMix = [](const char* symbol, void* user, std::uint32_t* size,
-                               std::uint32_t* type) -> const void* {
-        return std::strcmp(symbol, "mix") == 0 ? nullptr : portValue(symbol, user, size, type);
-    };
-    const std::string session = savedSession(w, original, withoutMix);
-    ASSERT_FALSE(session.empty());
-    EXPECT_EQ(session.find("\"mix\""), std::string::npos) << session;
-
-    Instance restored(w);
-    std::vector<float> defaults(lilv_plugin_get_num_ports(w.plugin));
-    lilv_plugin_get_port_ranges_float(w.plugin, nullptr, nullptr, defaults.data());
-    for (auto& [symbol, value] : restored.values) value = defaults[w.port(symbol.c_str())];
-    EXPECT_EQ(restored.values.at("mix"), 100.0f);
-    restoreSession(w, restored, session);
-    EXPECT_EQ(restored.values, original.values);
-    EXPECT_TRUE(restored.render(input) == expected);
+        Instance restored(w);
+        std::vector<float> defaults(lilv_plugin_get_num_ports(w.plugin));
+        lilv_plugin_get_port_ranges_float(w.plugin, nullptr, nullptr, defaults.data());
+        for (auto& [symbol, value] : restored.values) value = defaults[w.port(symbol.c_str())];
+        restoreSession(w, restored, session);
+        EXPECT_EQ(restored.values, original.values);
+        EXPECT_TRUE(restored.render(input) == expected);
+    }
 }
 
 // Every factory preset as a host finds it beside the plug-in: its label and an

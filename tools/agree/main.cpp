@@ -60,31 +60,38 @@ constexpr std::int32_t kDrive = 1;
 constexpr std::int32_t kTape = 2;
 constexpr std::int32_t kPower = 3;
 constexpr std::int32_t kMix = 11;
+constexpr std::int32_t kHiss = 12;
+constexpr std::int32_t kFlutter = 13;
 float normalised(std::int32_t parameter, float plain) {
     switch (parameter) {
         case kVolume: return (plain + 24.0f) / 36.0f;
         case kDrive: return (plain + 12.0f) / 30.0f;
         case kTape: return plain / 2.0f;
         case kMix: return plain / 100.0f;
+        case kHiss:
+        case kFlutter: return plain / 200.0f;
         default: return plain;
     }
 }
 
 // LV2 ports of the same plug-in: audio 0..3, the first four controls from 4 in
 // parameter order, then seven display outputs and the latency, the time port
-// (left unconnected) and the mix.
+// (left unconnected), the mix, the hiss and the wow and flutter.
 constexpr const char* kLv2Uri = "urn:quenmoor:ferrowind";
 constexpr std::uint32_t kLv2FirstControl = 4;
 constexpr std::uint32_t kLv2FirstOutput = 8;
 constexpr std::uint32_t kLv2OutputPorts = 8;
 constexpr std::uint32_t kLv2MixPort = 17;
+constexpr std::uint32_t kLv2HissPort = 18;
+constexpr std::uint32_t kLv2FlutterPort = 19;
 struct Lv2Control {
     std::int32_t parameter;
     std::uint32_t port;
 };
 constexpr Lv2Control kLv2Controls[] = {{kVolume, kLv2FirstControl},     {kDrive, kLv2FirstControl + 1},
                                        {kTape, kLv2FirstControl + 2},   {kPower, kLv2FirstControl + 3},
-                                       {kMix, kLv2MixPort}};
+                                       {kMix, kLv2MixPort},             {kHiss, kLv2HissPort},
+                                       {kFlutter, kLv2FlutterPort}};
 constexpr std::size_t kControlCount = std::size(kLv2Controls);
 
 const char* const kModelNames[] = {"cassette", "reference", "reel"};
@@ -159,7 +166,7 @@ private:
         return s;
     }
     lv2host::Plugin plugin;
-    float controls[kControlCount] = {0.0f, 0.0f, 1.0f, 1.0f, 100.0f};
+    float controls[kControlCount] = {0.0f, 0.0f, 1.0f, 1.0f, 100.0f, 0.0f, 100.0f};
     float outputPorts[kLv2OutputPorts] = {};
 };
 
@@ -236,6 +243,18 @@ int render(Format format, const std::string& outPath, const std::string& pluginP
         const std::unique_ptr<Instance> instance = newInstance();
         RenderedCase c = renderCase(*instance, signal.samples, changes);
         c.name = std::string(signal.name) + "/mix";
+        file.cases.push_back(std::move(c));
+    }
+    // The character controls moving: hiss in, wow and flutter up, then the
+    // hiss to the top and the speed steady across a model change.
+    for (const Signal& signal : signals) {
+        const std::vector<Change> changes = {
+            {0, kHiss, 100.0f},     {0, kFlutter, 200.0f}, {0, kTape, 0.0f},      {12000, kHiss, 200.0f},
+            {12000, kFlutter, 0.0f}, {20000, kTape, 2.0f},  {26000, kHiss, 30.0f}, {26000, kMix, 60.0f},
+        };
+        const std::unique_ptr<Instance> instance = newInstance();
+        RenderedCase c = renderCase(*instance, signal.samples, changes);
+        c.name = std::string(signal.name) + "/character";
         file.cases.push_back(std::move(c));
     }
     agree::writeCaseFile(outPath, file);
