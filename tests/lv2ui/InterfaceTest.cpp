@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "InterfaceFixture.h"
+#include "lv2ui/Painting.h"
 
 namespace ferrowind::ui {
 namespace {
@@ -149,7 +150,7 @@ TEST(Interface, PointerGesturesWriteTheControls) {
     EXPECT_EQ(writes[0].port, kTapePort);
     EXPECT_EQ(writes[0].value, 2.0f);
     // A click on the switch toggles the power.
-    ui->click(static_cast<int>(kPowerRect.x + 50.0), static_cast<int>(kPowerRect.centreY()));
+    ui->click(static_cast<int>(kPowerRect.x + kPowerLeverOffset), static_cast<int>(kPowerRect.centreY()));
     writes = settleWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].port, kPowerPort);
