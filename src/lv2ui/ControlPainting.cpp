@@ -1,5 +1,4 @@
-// The controls: the Drive, Volume and Mix knobs with their values as the
-// plug-in writes them, the tape selector with the machines' names, the power switch and lamp.
+// The controls: the knobs with their values as the plug-in writes them, the tape selector with the machines' names, the power switch and lamp.
 #include <cmath>
 
 #include "lv2ui/Drawing.h"
@@ -16,21 +15,33 @@ constexpr double kKnobRadius = 21.0;
 // From the centre to past the scale's groove and the shadow: all a dial paints.
 constexpr double kKnobReach = 32.0;
 constexpr double kKnobValueSize = 11.0;
+constexpr double kKnobLabelSize = 9.0;
+constexpr double kKnobLabelSpacing = 1.6;
+// A compact knob's text starts this far right of its dial.
+constexpr double kCompactTextGap = 4.0;
 
-double knobCentreX(const Rect& r) { return r.centreX(); }
-double knobCentreY(const Rect& r) { return r.y + 44.0; }
+// Where a knob's dial turns and how large it is drawn: an upright knob's at
+// full size under its name, a compact one's as tall as its place allows, at
+// its left.
+struct Dial {
+    double x, y, scale;
+};
+
+Dial dialOf(const KnobSlot& slot) {
+    const Rect& r = slot.area;
+    if (slot.shape == KnobShape::Upright) return {r.centreX(), r.y + 44.0, 1.0};
+    const double reach = r.h / 2.0 - 1.0;
+    return {r.x + reach, r.centreY(), reach / kKnobReach};
+}
+
+// Where a compact knob's name and value begin.
+double compactTextX(const KnobSlot& slot) {
+    const Dial dial = dialOf(slot);
+    return dial.x + kKnobReach * dial.scale + kCompactTextGap;
+}
 
 double knobAngle(const ControlFacts& facts, float value) {
     return kStart + kSweep * static_cast<double>((value - facts.minimum) / (facts.maximum - facts.minimum));
-}
-
-void paintKnob(cairo_t* cr, const FaceText& text, const Rect& r, const ControlFacts& facts, float value) {
-    paintKnobLabel(cr, text, r, facts.name);
-    paintKnobDial(cr, r, facts, value);
-    char shown[32];
-    formatControlValue(facts, value, shown, sizeof shown);
-    setColour(cr, 0xf1e7cf);
-    text.draw(cr, shown, r.centreX(), r.y + r.h - 2.0, kKnobValueSize, Align::Centre, true);
 }
 
 void paintLed(cairo_t* cr, double x, double y, double radius, unsigned colour, bool lit) {
@@ -59,14 +70,35 @@ void paintLed(cairo_t* cr, double x, double y, double radius, unsigned colour, b
 
 }  // namespace
 
-void paintKnobLabel(cairo_t* cr, const FaceText& text, const Rect& r, const char* name) {
+void paintKnobLabel(cairo_t* cr, const FaceText& text, const KnobSlot& slot, const char* name) {
+    const Rect& r = slot.area;
     setColour(cr, kEngraving);
-    text.draw(cr, name, r.centreX(), r.y + 8.0, 9.0, Align::Centre, true, 1.6);
+    if (slot.shape == KnobShape::Upright) {
+        text.draw(cr, name, r.centreX(), r.y + 8.0, kKnobLabelSize, Align::Centre, true, kKnobLabelSpacing);
+    } else {
+        text.draw(cr, name, compactTextX(slot), r.y + 10.0, kKnobLabelSize, Align::Left, true, kKnobLabelSpacing);
+    }
 }
 
-void paintKnobDial(cairo_t* cr, const Rect& r, const ControlFacts& facts, float value) {
-    const double cx = knobCentreX(r), cy = knobCentreY(r), radius = kKnobRadius;
-    // The scale: a groove from minimum to maximum and the lit arc from 0 dB.
+void paintKnobValue(cairo_t* cr, const FaceText& text, const KnobSlot& slot, const char* shown) {
+    const Rect& r = slot.area;
+    setColour(cr, kKnobValueColour);
+    const double baseline = r.y + r.h - 2.0;
+    if (slot.shape == KnobShape::Upright) {
+        text.draw(cr, shown, r.centreX(), baseline, kKnobValueSize, Align::Centre, true);
+    } else {
+        text.draw(cr, shown, compactTextX(slot), baseline, kKnobValueSize, Align::Left, true);
+    }
+}
+
+void paintKnobDial(cairo_t* cr, const KnobSlot& slot, const ControlFacts& facts, float value) {
+    const Dial dial = dialOf(slot);
+    cairo_save(cr);
+    // Drawn about its centre at full size, then scaled into its place.
+    cairo_translate(cr, dial.x, dial.y);
+    cairo_scale(cr, dial.scale, dial.scale);
+    const double cx = 0.0, cy = 0.0, radius = kKnobRadius;
+    // The scale: a groove from minimum to maximum and the lit arc from the default.
     cairo_set_line_width(cr, 3.0);
     cairo_arc(cr, cx, cy, radius + 6.0, kStart, kStart + kSweep);
     setColour(cr, 0x000000, 0.5);
@@ -117,25 +149,28 @@ void paintKnobDial(cairo_t* cr, const Rect& r, const ControlFacts& facts, float 
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-
+    cairo_restore(cr);
 }
 
-Rect knobDialRect(const Rect& r) {
-    return {knobCentreX(r) - kKnobReach, knobCentreY(r) - kKnobReach, 2.0 * kKnobReach, 2.0 * kKnobReach};
+Rect knobDialRect(const KnobSlot& slot) {
+    const Dial dial = dialOf(slot);
+    const double reach = kKnobReach * dial.scale;
+    return {dial.x - reach, dial.y - reach, 2.0 * reach, 2.0 * reach};
 }
 
-Rect knobValueRect(const Rect& r) { return {r.x, r.y + r.h - 2.0 - kKnobValueSize, r.w, kKnobValueSize + 2.0}; }
-
-void paintVolume(cairo_t* cr, const FaceText& text, const FaceState& face) {
-    paintKnob(cr, text, kVolumeRect, kVolumeFacts, face.volume);
+Rect knobValueRect(const KnobSlot& slot) {
+    const Rect& r = slot.area;
+    const double left = slot.shape == KnobShape::Upright ? r.x : compactTextX(slot);
+    return {left, r.y + r.h - 2.0 - kKnobValueSize, r.x + r.w - left, kKnobValueSize + 2.0};
 }
 
-void paintDrive(cairo_t* cr, const FaceText& text, const FaceState& face) {
-    paintKnob(cr, text, kDriveRect, kDriveFacts, face.drive);
-}
-
-void paintMix(cairo_t* cr, const FaceText& text, const FaceState& face) {
-    paintKnob(cr, text, kMixRect, kMixFacts, face.mix);
+void paintKnob(cairo_t* cr, const FaceText& text, const FaceState& face, const KnobPlace& knob) {
+    const float value = face.*knob.value;
+    paintKnobLabel(cr, text, knob.slot, knob.facts->name);
+    paintKnobDial(cr, knob.slot, *knob.facts, value);
+    char shown[32];
+    formatControlValue(*knob.facts, value, shown, sizeof shown);
+    paintKnobValue(cr, text, knob.slot, shown);
 }
 
 void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face) {
@@ -160,7 +195,7 @@ void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face) {
     const bool on = face.power;
     // The lever's tip, round cap and all, stays a few pixels clear of the
     // label above it when up and inside the part when down.
-    const double lampX = r.x + 104.0, switchX = r.x + 50.0, cy = r.y + 34.0, lever = 17.0;
+    const double switchX = r.x + kPowerLeverOffset, lampX = switchX + 54.0, cy = r.y + 34.0, lever = 17.0;
     setColour(cr, kSmallEngraving);
     text.draw(cr, "POWER", switchX, r.y + 10.0, kSmallLabelSize, Align::Centre, true, 1.0);
     text.draw(cr, "ON", switchX + 31.0, cy - 8.0, kSmallLabelSize, Align::Centre, true);

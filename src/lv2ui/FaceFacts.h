@@ -25,6 +25,8 @@ enum Port : std::uint32_t {
     kCounterTensPort = portOf(kCounterTens),
     kCounterHundredsPort = portOf(kCounterHundreds),
     kMixPort = portOf(kMix),
+    kHissPort = portOf(kHiss),
+    kFlutterPort = portOf(kFlutter),
 };
 
 // A control the interface plays: its port and plain range, as the host
@@ -59,6 +61,8 @@ inline constexpr ControlFacts kDriveFacts = controlFacts(kDrive);
 inline constexpr ControlFacts kTapeFacts = controlFacts(kTape);
 inline constexpr ControlFacts kPowerFacts = controlFacts(kPower);
 inline constexpr ControlFacts kMixFacts = controlFacts(kMix);
+inline constexpr ControlFacts kHissFacts = controlFacts(kHiss);
+inline constexpr ControlFacts kFlutterFacts = controlFacts(kFlutter);
 
 inline constexpr int kMachineCount = static_cast<int>(kTapeNames.size());
 inline constexpr const char* const* kMachineNames = kTapeNames.data();

@@ -6,14 +6,13 @@
 namespace ferrowind::ui {
 
 Rect partRect(FacePart part) {
+    for (const KnobPlace& knob : kKnobPlaces)
+        if (knob.part == part) return knob.slot.area;
     switch (part) {
         case kPlatePart: return kPlateRect;
         case kReelsPart: return kReelsRect;
         case kCounterPart: return kCounterRect;
         case kMetersPart: return kMetersRect;
-        case kVolumePart: return kVolumeRect;
-        case kDrivePart: return kDriveRect;
-        case kMixPart: return kMixRect;
         case kSelectorPart: return kSelectorRect;
         case kPowerPart: return kPowerRect;
         default: return kFaceRect;

@@ -19,44 +19,87 @@ inline constexpr double kFaceHeight = 320.0;
 inline constexpr Rect kFaceRect{0.0, 0.0, kFaceWidth, kFaceHeight};
 inline constexpr Rect kPlateRect{16.0, 12.0, 608.0, 34.0};
 inline constexpr Rect kReelsRect{16.0, 56.0, 330.0, 188.0};
-inline constexpr Rect kCounterRect{16.0, 252.0, 150.0, 56.0};
-inline constexpr Rect kPowerRect{196.0, 252.0, 150.0, 56.0};
+inline constexpr Rect kCounterRect{16.0, 252.0, 92.0, 56.0};
+inline constexpr Rect kPowerRect{244.0, 252.0, 102.0, 56.0};
 inline constexpr Rect kMetersRect{362.0, 56.0, 262.0, 94.0};
 inline constexpr Rect kSelectorRect{362.0, 156.0, 262.0, 66.0};
-// The knobs share the row under the selector evenly, a gap apart. Three of
-// them (a dial 64 px across and a value like "-24.0 dB") still fit side by
-// side at the face's natural size; the web face's pedal divides the same row.
+// The main knobs share the row under the selector evenly, a gap apart. Three
+// of them (a dial 64 px across and a value like "-24.0 dB") fit side by side
+// at the face's natural size, but no more: a label like "Wow & Flutter" is
+// wider than a fourth of the row. The character controls, which are set once
+// and left, stand compact between the counter and the power switch instead,
+// one above the other, each a small dial with its name and value beside it.
 inline constexpr Rect kKnobRowRect{362.0, 226.0, 262.0, 82.0};
+inline constexpr Rect kCharacterRect{114.0, 252.0, 124.0, 56.0};
 inline constexpr double kKnobGap = 6.0;
 
-// The k-th of n places in the knob row, from the left.
-constexpr Rect knobSlot(int k, int n) {
-    const double width = (kKnobRowRect.w + kKnobGap) / n - kKnobGap;
-    return {kKnobRowRect.x + k * (width + kKnobGap), kKnobRowRect.y, width, kKnobRowRect.h};
+// How a knob stands in its place: upright, its name above the dial and its
+// value below, or compact, a small dial with the name and value to its right.
+enum class KnobShape { Upright, Compact };
+
+struct KnobSlot {
+    Rect area;
+    KnobShape shape;
+};
+
+// Whether the control of published parameter a comes before b's as generated
+// control pages show them: by group, then the higher display priority.
+constexpr bool shownBefore(std::int32_t a, std::int32_t b) {
+    const ControlPlacement pa = controlPlacement(publishedParameter(a));
+    const ControlPlacement pb = controlPlacement(publishedParameter(b));
+    if (pa.group != pb.group) return pa.group < pb.group;
+    if (pa.displayPriority != pb.displayPriority) return pa.displayPriority > pb.displayPriority;
+    return a < b;
 }
 
-inline constexpr int kKnobCount = 3;
-inline constexpr Rect kDriveRect = knobSlot(0, kKnobCount);
-inline constexpr Rect kVolumeRect = knobSlot(1, kKnobCount);
-inline constexpr Rect kMixRect = knobSlot(2, kKnobCount);
+constexpr bool isCharacterControl(std::int32_t index) {
+    return controlPlacement(publishedParameter(index)).group == ControlGroup::Character;
+}
 
-// The knobs, left to right in the order generated control pages show them,
-// each with the control it plays, where it sits, the part that shows it and
-// its value in the face's state: another knob is another row here (with its
-// part, its rectangle and its painter).
+// Where the knob of the published parameter `index` (a knob: isKnob) sits,
+// for every face that draws the machine: the character controls one above the
+// other in their column, the others side by side in the knob row, each in the
+// order generated control pages show them.
+constexpr KnobSlot knobSlot(std::int32_t index) {
+    const bool character = isCharacterControl(index);
+    int k = 0, n = 0;
+    for (std::int32_t i = 0; i < kParameterCount; ++i) {
+        if (!isKnob(publishedParameter(i)) || isCharacterControl(i) != character) continue;
+        ++n;
+        if (shownBefore(i, index)) ++k;
+    }
+    if (character) {
+        const double height = kCharacterRect.h / n;
+        return {{kCharacterRect.x, kCharacterRect.y + k * height, kCharacterRect.w, height}, KnobShape::Compact};
+    }
+    const double width = (kKnobRowRect.w + kKnobGap) / n - kKnobGap;
+    return {{kKnobRowRect.x + k * (width + kKnobGap), kKnobRowRect.y, width, kKnobRowRect.h}, KnobShape::Upright};
+}
+
+inline constexpr Rect kDriveRect = knobSlot(kDrive).area;
+inline constexpr Rect kVolumeRect = knobSlot(kVolume).area;
+inline constexpr Rect kMixRect = knobSlot(kMix).area;
+inline constexpr Rect kHissRect = knobSlot(kHiss).area;
+inline constexpr Rect kFlutterRect = knobSlot(kFlutter).area;
+
+// The knobs, each with the control it plays, where it sits, the part that
+// shows it and its value in the face's state: another knob is another row
+// here (with its part and its field of the state).
 struct KnobPlace {
     const ControlFacts* facts;
-    Rect area;
+    KnobSlot slot;
     FacePart part;
     float FaceState::*value;
 };
 inline constexpr KnobPlace kKnobPlaces[] = {
-    {&kDriveFacts, kDriveRect, kDrivePart, &FaceState::drive},
-    {&kVolumeFacts, kVolumeRect, kVolumePart, &FaceState::volume},
-    {&kMixFacts, kMixRect, kMixPart, &FaceState::mix},
+    {&kDriveFacts, knobSlot(kDrive), kDrivePart, &FaceState::drive},
+    {&kVolumeFacts, knobSlot(kVolume), kVolumePart, &FaceState::volume},
+    {&kMixFacts, knobSlot(kMix), kMixPart, &FaceState::mix},
+    {&kHissFacts, knobSlot(kHiss), kHissPart, &FaceState::hiss},
+    {&kFlutterFacts, knobSlot(kFlutter), kFlutterPart, &FaceState::flutter},
 };
-static_assert(sizeof kKnobPlaces / sizeof kKnobPlaces[0] == kKnobCount && kKnobCount == knobCount(),
-              "a knob for each continuous input the plug-in publishes");
+inline constexpr int kKnobCount = static_cast<int>(sizeof kKnobPlaces / sizeof kKnobPlaces[0]);
+static_assert(kKnobCount == knobCount(), "a knob for each continuous input the plug-in publishes");
 
 // The area a part owns; a partial redraw paints exactly this.
 Rect partRect(FacePart part);

@@ -19,9 +19,6 @@ const PartPainter kPainters[] = {
     {kReelsPart, nullptr},  // the reels layer
     {kCounterPart, paintCounter},
     {kMetersPart, paintMeters},
-    {kVolumePart, paintVolume},
-    {kDrivePart, paintDrive},
-    {kMixPart, paintMix},
     {kSelectorPart, paintSelector},
     {kPowerPart, paintPower},
 };
@@ -38,24 +35,32 @@ void FacePainter::paint(cairo_surface_t* surface, const FaceFit& fit, const Face
     cairo_translate(cr, fit.offsetX, fit.offsetY);
     cairo_scale(cr, fit.scale, fit.scale);
     if (whole) paintPanel(cr);
-    for (const PartPainter& painter : kPainters) {
-        if ((parts & painter.part) == 0) continue;
+    // Clipped to whole device pixels, the same ones deviceRect names.
+    const auto clipTo = [&](FacePart part) {
         cairo_save(cr);
-        // Clipped to whole device pixels, the same ones deviceRect names.
         int x, y, w, h;
-        deviceRect(fit, painter.part, x, y, w, h);
+        deviceRect(fit, part, x, y, w, h);
         cairo_identity_matrix(cr);
         cairo_rectangle(cr, x, y, w, h);
         cairo_restore(cr);
         cairo_save(cr);
         cairo_clip(cr);
+        if (!whole && part != kReelsPart) paintPanelBackground(cr);
+    };
+    for (const PartPainter& painter : kPainters) {
+        if ((parts & painter.part) == 0) continue;
+        clipTo(painter.part);
         if (painter.paint == nullptr) {
             reels.paint(cr, fit, face);  // opaque: brings its own background
-            cairo_restore(cr);
-            continue;
+        } else {
+            painter.paint(cr, text, face);
         }
-        if (!whole) paintPanelBackground(cr);
-        painter.paint(cr, text, face);
+        cairo_restore(cr);
+    }
+    for (const KnobPlace& knob : kKnobPlaces) {
+        if ((parts & knob.part) == 0) continue;
+        clipTo(knob.part);
+        paintKnob(cr, text, face, knob);
         cairo_restore(cr);
     }
     cairo_destroy(cr);

@@ -22,13 +22,18 @@ unsigned store(T& field, T value, unsigned parts) {
 unsigned FaceState::apply(std::uint32_t port, float value) {
     if (std::isnan(value)) return 0;
     switch (port) {
-        // The three knobs also move the meters' red zone (DistortionZone.h).
+        // These three knobs also move the meters' red zone (DistortionZone.h).
         case kVolumePort:
             return store(volume, clampTo(value, kVolumeFacts.minimum, kVolumeFacts.maximum), kVolumePart | kMetersPart);
         case kDrivePort:
             return store(drive, clampTo(value, kDriveFacts.minimum, kDriveFacts.maximum), kDrivePart | kMetersPart);
         case kMixPort:
             return store(mix, clampTo(value, kMixFacts.minimum, kMixFacts.maximum), kMixPart | kMetersPart);
+        // Hiss and wobble leave the level where the tape distorts as it was.
+        case kHissPort:
+            return store(hiss, clampTo(value, kHissFacts.minimum, kHissFacts.maximum), kHissPart);
+        case kFlutterPort:
+            return store(flutter, clampTo(value, kFlutterFacts.minimum, kFlutterFacts.maximum), kFlutterPart);
         case kTapePort:
             // Another machine is another deck: every part is drawn anew.
             return store(machine, wholeNumber(value, kMachineCount - 1), kAllParts);
@@ -55,6 +60,8 @@ float FaceState::portValue(std::uint32_t port) const {
         case kVolumePort: return volume;
         case kDrivePort: return drive;
         case kMixPort: return mix;
+        case kHissPort: return hiss;
+        case kFlutterPort: return flutter;
         case kTapePort: return static_cast<float>(machine);
         case kPowerPort: return power ? 1.0f : 0.0f;
         case kLevelLeftPort:

@@ -1,4 +1,4 @@
-// The face as the interface last heard it from the host: the five controls and
+// The face as the interface last heard it from the host: the seven controls and
 // the decoded output ports, and which parts of the picture a new value changes.
 #pragma once
 
@@ -19,16 +19,20 @@ enum FacePart : unsigned {
     kSelectorPart = 1u << 6,
     kPowerPart = 1u << 7,
     kMixPart = 1u << 8,
+    kHissPart = 1u << 9,
+    kFlutterPart = 1u << 10,
     // The panel behind and around every part: only a full redraw paints it.
-    kPanelPart = 1u << 9,
-    kAllParts = (1u << 10) - 1u,
-    kKnobParts = kDrivePart | kVolumePart | kMixPart,
+    kPanelPart = 1u << 11,
+    kAllParts = (1u << 12) - 1u,
+    kKnobParts = kDrivePart | kVolumePart | kMixPart | kHissPart | kFlutterPart,
 };
 
 struct FaceState {
     float volume = kVolumeFacts.defaultValue;  // dB
     float drive = kDriveFacts.defaultValue;    // dB
     float mix = kMixFacts.defaultValue;        // %
+    float hiss = kHissFacts.defaultValue;      // %
+    float flutter = kFlutterFacts.defaultValue;  // %
     int machine = static_cast<int>(kTapeFacts.defaultValue);
     bool power = lv2::togglePortIsOn(kPowerFacts.defaultValue);
     float level[2] = {kMeterBottom, kMeterBottom};  // dB

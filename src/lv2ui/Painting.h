@@ -19,19 +19,19 @@ void paintPanel(cairo_t* cr);
 void paintPlate(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintCounter(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintMeters(cairo_t* cr, const FaceText& text, const FaceState& face);
-void paintVolume(cairo_t* cr, const FaceText& text, const FaceState& face);
-void paintDrive(cairo_t* cr, const FaceText& text, const FaceState& face);
-void paintMix(cairo_t* cr, const FaceText& text, const FaceState& face);
+// A knob whole: its name, its dial and its value as the plug-in writes it.
+void paintKnob(cairo_t* cr, const FaceText& text, const FaceState& face, const KnobPlace& knob);
 void paintSelector(cairo_t* cr, const FaceText& text, const FaceState& face);
 void paintPower(cairo_t* cr, const FaceText& text, const FaceState& face);
 
-// A knob in the rectangle r (a knob part's, or any of that height) drawn in
-// pieces, for faces that move the dial on its own: the engraved name above,
-// the dial with its scale, and where the value is written below.
-void paintKnobLabel(cairo_t* cr, const FaceText& text, const Rect& r, const char* name);
-void paintKnobDial(cairo_t* cr, const Rect& r, const ControlFacts& facts, float value);
-Rect knobDialRect(const Rect& r);
-Rect knobValueRect(const Rect& r);
+// A knob in its slot drawn in pieces, for faces that move the dial on its
+// own: the engraved name, the dial with its scale, the value text, and where
+// the dial and the value are drawn.
+void paintKnobLabel(cairo_t* cr, const FaceText& text, const KnobSlot& slot, const char* name);
+void paintKnobDial(cairo_t* cr, const KnobSlot& slot, const ControlFacts& facts, float value);
+void paintKnobValue(cairo_t* cr, const FaceText& text, const KnobSlot& slot, const char* shown);
+Rect knobDialRect(const KnobSlot& slot);
+Rect knobValueRect(const KnobSlot& slot);
 
 // Where the moving parts of the meters and the counter are drawn: the lit bar
 // of a side (0 left, 1 right) with its glow, and the wheel at a position of
@@ -78,6 +78,9 @@ inline constexpr unsigned kEngraving = 0xb9b0a0;  // labels cut into the panel
 inline constexpr unsigned kSmallEngraving = 0xdcd3c1;
 inline constexpr double kSmallLabelSize = 10.0;
 inline constexpr unsigned kAmber = 0xffb238;      // lit values and pointers
+inline constexpr unsigned kKnobValueColour = 0xf1e7cf;
+// The power lever's axis, from the left edge of its part.
+inline constexpr double kPowerLeverOffset = 25.0;
 inline constexpr unsigned kGlassColour = 0x0d0c0b;
 
 }  // namespace ferrowind::ui

@@ -8,7 +8,7 @@ namespace {
 
 const KnobPlace* knobAt(double x, double y) {
     for (const KnobPlace& knob : kKnobPlaces)
-        if (knob.area.contains(x, y)) return &knob;
+        if (knob.slot.area.contains(x, y)) return &knob;
     return nullptr;
 }
 

@@ -21,19 +21,11 @@ Box squareBox(const ui::Rect& r) {
 }
 
 std::vector<Knob> pedalKnobs() {
-    std::vector<std::int32_t> indices;
-    for (std::int32_t i = 0; i < kParameterCount; ++i)
-        if (ui::isKnob(publishedParameter(i))) indices.push_back(i);
-    std::stable_sort(indices.begin(), indices.end(), [](std::int32_t a, std::int32_t b) {
-        const ControlPlacement pa = controlPlacement(publishedParameter(a));
-        const ControlPlacement pb = controlPlacement(publishedParameter(b));
-        if (pa.group != pb.group) return pa.group < pb.group;
-        return pa.displayPriority > pb.displayPriority;
-    });
-    // The face's knob row, shared out as the face shares it.
     std::vector<Knob> knobs;
-    const int n = static_cast<int>(indices.size());
-    for (int k = 0; k < n; ++k) knobs.push_back({indices[static_cast<std::size_t>(k)], ui::knobSlot(k, n)});
+    for (std::int32_t i = 0; i < kParameterCount; ++i)
+        if (ui::isKnob(publishedParameter(i))) knobs.push_back({i, ui::knobSlot(i)});
+    // The page's elements in the order generated control pages show the controls.
+    std::sort(knobs.begin(), knobs.end(), [](const Knob& a, const Knob& b) { return ui::shownBefore(a.index, b.index); });
     return knobs;
 }
 

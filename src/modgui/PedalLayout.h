@@ -31,10 +31,10 @@ inline constexpr int kPedalHeight = static_cast<int>(ui::kFaceHeight * kPedalSca
 inline constexpr int kPedalCornerRadius = 6;  // px
 
 // A knob of the pedal: every continuous input the plug-in publishes, in the
-// order generated control pages show them, side by side where the face has its knobs.
+// order generated control pages show them, each where the face has it.
 struct Knob {
     std::int32_t index;  // the published parameter
-    ui::Rect rect;       // in face pixels, as a knob part's
+    ui::KnobSlot slot;   // in face pixels, as a knob part's
 };
 std::vector<Knob> pedalKnobs();
 

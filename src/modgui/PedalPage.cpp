@@ -88,8 +88,10 @@ std::string stylesheetRules() {
     }
     for (const Knob& knob : pedalKnobs()) {
         const std::string id = publishedParameter(knob.index).id;
-        css << placed("ferrowind-knob-" + id, squareBox(ui::knobDialRect(knob.rect)), picture(knobPicture(id.c_str())))
-            << placed("ferrowind-value-" + id, pedalBox(ui::knobValueRect(knob.rect)));
+        // A compact knob's value reads from its left edge, beside the dial.
+        const std::string align = knob.slot.shape == ui::KnobShape::Compact ? "    text-align: left;\n" : "";
+        css << placed("ferrowind-knob-" + id, squareBox(ui::knobDialRect(knob.slot)), picture(knobPicture(id.c_str())))
+            << placed("ferrowind-value-" + id, pedalBox(ui::knobValueRect(knob.slot)), align);
     }
     const Box plate = pedalBox(ui::kPlateRect);
     css << placed("ferrowind-plate", plate, picture(kPlatePicture) + position(0, defaultMachine() * plate.h));
@@ -177,7 +179,7 @@ void writePage(const std::string& templateDir, const std::string& dir) {
     fill(css, "WIDTH", std::to_string(kPedalWidth));
     fill(css, "HEIGHT", std::to_string(kPedalHeight));
     fill(css, "CORNER", std::to_string(kPedalCornerRadius));
-    fill(css, "VALUE_SIZE", std::to_string(static_cast<int>(pedalBox(ui::knobValueRect(ui::kDriveRect)).h - 2)));
+    fill(css, "VALUE_SIZE", std::to_string(static_cast<int>(pedalBox(ui::knobValueRect(ui::knobSlot(kDrive))).h - 2)));
     fill(css, "JACKS_TOP", std::to_string(pedalBox(ui::kReelsRect).y + 8));
     fill(css, "RULES", stylesheetRules());
     writeFile(dir + "/" + lv2::modgui::kStylesheet, css);

@@ -1,7 +1,6 @@
 #include "modgui/PedalPictures.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "lv2/ModguiFiles.h"
@@ -48,9 +47,6 @@ private:
 };
 
 const ui::FaceFit kPedalFit{kPedalScale, 0.0, 0.0};
-// The knobs' value text, as the face writes it and the stylesheet colours it.
-constexpr unsigned kValueColour = 0xf1e7cf;
-
 // A context drawing in face pixels onto a pedal-sized picture.
 cairo_t* faceContext(const Picture& picture) {
     cairo_t* cr = cairo_create(picture.get());
@@ -75,34 +71,27 @@ public:
     void knobLabels(Picture& picture) {
         cairo_t* cr = faceContext(picture);
         for (const Knob& knob : pedalKnobs())
-            ui::paintKnobLabel(cr, text, knob.rect, publishedParameter(knob.index).name);
+            ui::paintKnobLabel(cr, text, knob.slot, publishedParameter(knob.index).name);
         cairo_destroy(cr);
     }
 
     void knobDial(Picture& picture, const Knob& knob, float value) {
         cairo_t* cr = faceContext(picture);
-        const ui::Rect dial = ui::knobDialRect(knob.rect);
+        const ui::Rect dial = ui::knobDialRect(knob.slot);
         cairo_rectangle(cr, dial.x, dial.y, dial.w, dial.h);
         cairo_clip(cr);
         ui::paintPanelBackground(cr);
-        ui::paintKnobDial(cr, knob.rect, ui::controlFacts(knob.index), value);
+        ui::paintKnobDial(cr, knob.slot, ui::controlFacts(knob.index), value);
         cairo_destroy(cr);
     }
 
-    // The value as the face writes it under the knob; only the screenshot has
+    // The value as the face writes it by the knob; only the screenshot has
     // it drawn, the page writes the host's text there.
     void knobValue(Picture& picture, const Knob& knob, float value) {
-        const PublishedParameter& p = publishedParameter(knob.index);
         char shown[32];
-        if (p.kind == PublishedKind::Decibels) {
-            printDecibels(shown, sizeof shown, value);
-        } else {
-            std::snprintf(shown, sizeof shown, "%.0f %s", static_cast<double>(value), p.unit);
-        }
+        ui::formatControlValue(ui::controlFacts(knob.index), value, shown, sizeof shown);
         cairo_t* cr = faceContext(picture);
-        const ui::Rect r = ui::knobValueRect(knob.rect);
-        ui::setColour(cr, kValueColour);
-        text.draw(cr, shown, r.centreX(), r.y + r.h, r.h - 2.0, ui::Align::Centre, true);
+        ui::paintKnobValue(cr, text, knob.slot, shown);
         cairo_destroy(cr);
     }
 
@@ -148,7 +137,7 @@ void drawPanel(Drawer& drawer, const std::string& dir) {
 void drawKnobFilms(Drawer& drawer, const std::string& dir) {
     for (const Knob& knob : pedalKnobs()) {
         const PublishedParameter& p = publishedParameter(knob.index);
-        const Box box = squareBox(ui::knobDialRect(knob.rect));
+        const Box box = squareBox(ui::knobDialRect(knob.slot));
         Picture film(box.w * kKnobFrames, box.h);
         for (int k = 0; k < kKnobFrames; ++k) {
             Picture frame(kPedalWidth, kPedalHeight);

@@ -5,7 +5,7 @@
 #           with the schema bundles that lv2-dev installs, and only those, and
 #           schemas/*.ttl for the pedalboard hosts' properties, which declare
 #           nothing in LV2's own namespaces.
-# lv2info:  lilv finds the plug-in in the bundle with its eighteen ports in
+# lv2info:  lilv finds the plug-in in the bundle with its twenty ports in
 #           order, the latency reported by the latency port, the tape names as
 #           scale points, power as the host's bypass, the control groups and
 #           the ports hidden from generated pages, the presets with "Default";
@@ -77,7 +77,7 @@ elseif(CHECK STREQUAL "lv2info")
   endif()
   set(index 0)
   foreach(symbol in_l in_r out_l out_r volume drive tape power levell levelr hubl hubr count1 count10 count100
-                 latency time mix)
+                 latency time mix hiss flutter)
     # The port's section runs from its heading to the next one.
     math(EXPR next "${index} + 1")
     string(FIND "${info}" "Port ${index}:\n" start)
@@ -91,12 +91,14 @@ elseif(CHECK STREQUAL "lv2info")
       string(APPEND problems "port ${index} is not '${symbol}'\n")
     endif()
     # lilv lists a port's properties in no fixed order. Generated control
-    # pages: the machine and drive under Tape, the rest under Output; hubs and
-    # counter digits hidden, the meters shown.
+    # pages: the machine and drive under Tape, hiss and wow and flutter under
+    # Character, the rest under Output; hubs and counter digits hidden, the
+    # meters shown.
     foreach(rule "^latency$=lv2core#reportsLatency\n=does not report the latency"
                  "^power$=Designation: +http://lv2plug.in/ns/lv2core#enabled\n=is not the host's bypass"
                  "^(tape|drive)$=Group: +urn:quenmoor:ferrowind#tape_controls\n=is not in the Tape group"
-                 "^(volume|power)$=Group: +urn:quenmoor:ferrowind#output_controls\n=is not in the Output group"
+                 "^(hiss|flutter)$=Group: +urn:quenmoor:ferrowind#character_controls\n=is not in the Character group"
+                 "^(volume|mix|power)$=Group: +urn:quenmoor:ferrowind#output_controls\n=is not in the Output group"
                  "^(hub|count)=port-props#notOnGUI\n=shows on generated pages")
       string(REPLACE "=" ";" rule "${rule}")
       list(GET rule 0 symbols)
@@ -125,11 +127,27 @@ elseif(CHECK STREQUAL "lv2info")
   if(NOT dbPorts EQUAL 4)
     string(APPEND problems "${dbPorts} ports in dB; volume, drive and both meters should be\n")
   endif()
-  # Generated control pages order the five controls by port-props' priority.
+  # Generated control pages order the seven controls by port-props' priority.
   string(REGEX MATCHALL "port-props#displayPriority> \"[0-9]+\"" priorities "${triples}")
   list(LENGTH priorities prioritised)
-  if(NOT prioritised EQUAL 5)
-    string(APPEND problems "${prioritised} ports with a pprops:displayPriority; the five controls should have one\n")
+  if(NOT prioritised EQUAL 7)
+    string(APPEND problems "${prioritised} ports with a pprops:displayPriority; the seven controls should have one\n")
+  endif()
+  # A page of its own named Character, Hiss first, then Wow & Flutter.
+  if(NOT triples MATCHES "<urn:quenmoor:ferrowind#character_controls> <http://lv2plug.in/ns/lv2core#name> \"Character\"")
+    string(APPEND problems "the character_controls group is not named Character\n")
+  endif()
+  foreach(symbol hiss flutter)
+    set(priority_${symbol} -1)
+    if(triples MATCHES "(_:[A-Za-z0-9]+) <http://lv2plug.in/ns/lv2core#symbol> \"${symbol}\"")
+      set(node "${CMAKE_MATCH_1}")
+      if(triples MATCHES "${node} <http://lv2plug.in/ns/ext/port-props#displayPriority> \"([0-9]+)\"")
+        set(priority_${symbol} ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  if(priority_hiss LESS 0 OR priority_flutter LESS 0 OR NOT priority_hiss GREATER priority_flutter)
+    string(APPEND problems "Character shows hiss (priority ${priority_hiss}) and flutter (${priority_flutter}) out of order\n")
   endif()
   # What pedalboard hosts read: short names, a stable version, the web face.
   foreach(triple "mod#brand> \"Quenmoor\"" "mod#label> \"Ferro Wind\""

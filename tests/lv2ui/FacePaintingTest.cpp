@@ -25,30 +25,125 @@ std::uint32_t pixelAt(cairo_surface_t* image, int x, int y) {
     return pixel & 0xffffffu;
 }
 
-// Between a knob's label and the top of its scale nothing is drawn: the panel
-// shows through, one colour across each row. (Showing the label once left the
-// current point after it, and the scale's arc began with a line from there.)
-TEST(FacePainting, NothingLinksAKnobsLabelToItsScale) {
+// Between a knob's name and its dial nothing is drawn: the panel shows
+// through, one colour across the gap. (Showing the label once left the current
+// point after it, and the scale's arc began with a line from there.) An
+// upright knob's gap lies under the label's baseline (8) and above the default
+// tick's top (13); a compact knob's between its dial and its texts.
+Rect gapBetweenNameAndDial(const KnobSlot& slot) {
+    const Rect& r = slot.area;
+    if (slot.shape == KnobShape::Upright) return {r.x, r.y + 10.0, r.w, 3.0};
+    const Rect dial = knobDialRect(slot);
+    const double left = std::ceil(dial.x + dial.w);
+    return {left, r.y, std::floor(knobValueRect(slot).x) - left, r.h};
+}
+
+TEST(FacePainting, NothingLinksAKnobsNameToItsDial) {
     FacePainter painter;
     if (!painter.hasText()) GTEST_SKIP() << "no fonts: the face is drawn without labels";
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 320);
-    for (float value : {0.0f, 6.0f, -12.0f}) {
+    for (double share : {0.0, 0.5, 1.0}) {
         FaceState face;
-        face.drive = value;
-        face.volume = value;
+        for (const KnobPlace& knob : kKnobPlaces)
+            face.*knob.value = knob.facts->minimum + static_cast<float>(share) * (knob.facts->maximum - knob.facts->minimum);
         painter.paint(image, fitFace(640, 320), face, kAllParts);
         cairo_surface_flush(image);
         for (const KnobPlace& knob : kKnobPlaces) {
             SCOPED_TRACE(knob.facts->name);
-            // Below the label's baseline (8) and above the 0 dB tick's top (13).
-            for (int y = static_cast<int>(knob.area.y) + 10; y <= static_cast<int>(knob.area.y) + 12; ++y) {
-                const int left = static_cast<int>(knob.area.x);
-                for (int x = left; x < left + static_cast<int>(knob.area.w); ++x)
+            const Rect gap = gapBetweenNameAndDial(knob.slot);
+            ASSERT_GE(gap.w, 1.0);
+            const int left = static_cast<int>(gap.x), top = static_cast<int>(gap.y);
+            for (int y = top; y < top + static_cast<int>(gap.h); ++y)
+                for (int x = left; x < left + static_cast<int>(gap.w); ++x)
                     ASSERT_EQ(pixelAt(image, x, y), pixelAt(image, left, y)) << "drawn at " << x << "," << y;
-            }
         }
     }
     cairo_surface_destroy(image);
+}
+
+// What a painting inks, as alpha, on a clear picture of part of the face at a
+// scale: device pixels from (left, top), as the face draws them at that size.
+class Ink {
+public:
+    Ink(double scale, int left, int top, int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height)), cr(cairo_create(surface)), x0(left), y0(top) {
+        cairo_translate(cr, -left, -top);
+        cairo_scale(cr, scale, scale);
+    }
+    ~Ink() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Ink(const Ink&) = delete;
+    Ink& operator=(const Ink&) = delete;
+
+    cairo_t* context() const { return cr; }
+    // The alpha at a device pixel of the face.
+    unsigned at(int x, int y) const {
+        cairo_surface_flush(surface);
+        return cairo_image_surface_get_data(surface)[(y - y0) * cairo_image_surface_get_stride(surface) + (x - x0)];
+    }
+
+private:
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    int x0, y0;
+};
+
+// Every knob's name and value, at every value its dial shows, stay inside the
+// knob's place and clear of its dial: at the face's natural size, at 800 x 400
+// and at the pedal's 5/8.
+TEST(FacePainting, EveryKnobsTextsStayInItsPlaceClearOfItsDial) {
+    FaceText text;
+    if (!text.available()) GTEST_SKIP() << "no fonts: the face is drawn without labels";
+    constexpr int kSteps = 40, kMargin = 24;
+    for (double scale : {1.0, 1.25, 0.625}) {
+        for (const KnobPlace& knob : kKnobPlaces) {
+            const ControlFacts& facts = *knob.facts;
+            SCOPED_TRACE(std::string(facts.name) + " at scale " + std::to_string(scale));
+            const Rect& r = knob.slot.area;
+            const int left = static_cast<int>(std::floor(r.x * scale)), top = static_cast<int>(std::floor(r.y * scale));
+            const int right = static_cast<int>(std::ceil((r.x + r.w) * scale));
+            const int bottom = static_cast<int>(std::ceil((r.y + r.h) * scale));
+            for (int step = 0; step <= kSteps; ++step) {
+                const float value = facts.minimum + (facts.maximum - facts.minimum) * static_cast<float>(step) / kSteps;
+                char shown[32];
+                formatControlValue(facts, value, shown, sizeof shown);
+                const int x0 = left - kMargin, y0 = top - kMargin, w = right - left + 2 * kMargin, h = bottom - top + 2 * kMargin;
+                Ink words(scale, x0, y0, w, h), dial(scale, x0, y0, w, h);
+                paintKnobLabel(words.context(), text, knob.slot, facts.name);
+                paintKnobValue(words.context(), text, knob.slot, shown);
+                paintKnobDial(dial.context(), knob.slot, facts, value);
+                for (int y = y0; y < y0 + h; ++y) {
+                    for (int x = x0; x < x0 + w; ++x) {
+                        const unsigned a = words.at(x, y), b = dial.at(x, y);
+                        if (a == 0 && b == 0) continue;
+                        ASSERT_TRUE(x >= left && x < right && y >= top && y < bottom)
+                            << (a != 0 ? "its name or \"" + std::string(shown) + "\"" : std::string("its dial")) << " at "
+                            << x << "," << y << " outside its place";
+                        ASSERT_FALSE(a > 16 && b > 16) << "its name or \"" << shown << "\" touches its dial at " << x
+                                                       << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Each part, knobs included, lies inside the face, clear of every other: a
+// partial redraw of one paints no other.
+TEST(FaceLayout, PartsLieApartInsideTheFace) {
+    const FacePart parts[] = {kPlatePart, kReelsPart, kCounterPart, kMetersPart, kSelectorPart, kPowerPart,
+                              kDrivePart, kVolumePart, kMixPart, kHissPart, kFlutterPart};
+    for (FacePart a : parts) {
+        const Rect ra = partRect(a);
+        EXPECT_TRUE(ra.x >= 0.0 && ra.y >= 0.0 && ra.x + ra.w <= kFaceWidth && ra.y + ra.h <= kFaceHeight) << a;
+        for (FacePart b : parts) {
+            const Rect rb = partRect(b);
+            const bool apart = ra.x + ra.w <= rb.x || rb.x + rb.w <= ra.x || ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y;
+            EXPECT_TRUE(a == b || apart) << "parts " << a << " and " << b << " overlap";
+        }
+    }
 }
 
 // The power lever, up, stays clear of the label above it: under the label's
@@ -60,7 +155,7 @@ TEST(FacePainting, TheLeverUpClearsItsLabel) {
     face.power = true;
     painter.paint(image, fitFace(640, 320), face, kAllParts);
     cairo_surface_flush(image);
-    const int left = static_cast<int>(kPowerRect.x), leverX = left + 50;
+    const int left = static_cast<int>(kPowerRect.x), leverX = static_cast<int>(kPowerRect.x + kPowerLeverOffset);
     const int baseline = static_cast<int>(kPowerRect.y) + 10;
     for (int y = baseline + 1; y <= baseline + 2; ++y)
         for (int x = leverX - 6; x <= leverX + 6; ++x)

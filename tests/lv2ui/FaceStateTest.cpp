@@ -26,6 +26,9 @@ TEST(FaceState, PortValuesMarkOnlyThePartsTheyChange) {
         {kDrivePort, 6.0f, kDrivePart | kMetersPart},
         {kVolumePort, -3.0f, kVolumePart | kMetersPart},
         {kMixPort, 40.0f, kMixPart | kMetersPart},
+        // Hiss and wobble leave the tape's distortion, and so the meters, alone.
+        {kHissPort, 50.0f, kHissPart},
+        {kFlutterPort, 0.0f, kFlutterPart},
         {kPowerPort, 0.0f, kPowerPart | kMetersPart},
         {kTapePort, 2.0f, kAllParts},
         {kTapePort, std::nanf(""), 0u},
@@ -39,6 +42,8 @@ TEST(FaceState, PortValuesMarkOnlyThePartsTheyChange) {
     }
     EXPECT_EQ(face.mix, 40.0f);
     EXPECT_EQ(face.portValue(kMixPort), 40.0f);
+    EXPECT_EQ(face.portValue(kHissPort), 50.0f);
+    EXPECT_EQ(face.portValue(kFlutterPort), 0.0f);
     EXPECT_EQ(face.hubFrame[1], 36);
     EXPECT_EQ(face.digit[1], 2);
     EXPECT_FALSE(face.power);
@@ -50,6 +55,8 @@ TEST(FaceState, ValuesOutsideAPortsRangeAreClamped) {
     face.apply(kDrivePort, 99.0f);
     face.apply(kVolumePort, -99.0f);
     face.apply(kMixPort, 150.0f);
+    face.apply(kHissPort, -1.0f);
+    face.apply(kFlutterPort, 1000.0f);
     face.apply(kTapePort, 7.0f);
     face.apply(kLevelRightPort, 40.0f);
     face.apply(kHubLeftPort, -5.0f);
@@ -57,6 +64,8 @@ TEST(FaceState, ValuesOutsideAPortsRangeAreClamped) {
     EXPECT_EQ(face.drive, kDriveFacts.maximum);
     EXPECT_EQ(face.volume, kVolumeFacts.minimum);
     EXPECT_EQ(face.mix, kMixFacts.maximum);
+    EXPECT_EQ(face.hiss, kHissFacts.minimum);
+    EXPECT_EQ(face.flutter, kFlutterFacts.maximum);
     EXPECT_EQ(face.machine, kMachineCount - 1);
     EXPECT_EQ(face.level[1], kMeterTop);
     EXPECT_EQ(face.hubFrame[0], 0);
@@ -84,6 +93,8 @@ TEST(FaceState, KnobValuesReadAsThePluginWritesThem) {
         {kVolumeFacts, -12.0f, "-12.0 dB"},
         {kMixFacts, 100.0f, "100 %"},
         {kMixFacts, 49.6f, "50 %"},
+        {kHissFacts, 0.0f, "0 %"},
+        {kFlutterFacts, 200.0f, "200 %"},
     };
     for (const Case& c : cases) {
         char text[32];

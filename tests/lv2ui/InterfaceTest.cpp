@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "InterfaceFixture.h"
+#include "lv2ui/Painting.h"
 
 namespace ferrowind::ui {
 namespace {
@@ -50,15 +51,16 @@ struct State {
 };
 
 // Each machine; the power off; meters at -40, 0 and +12 dB; the counter at
-// 123; hubs at frames 0 and 12 (and the reels' 24 and 36).
+// 123; hubs at frames 0 and 12 (and the reels' 24 and 36); every knob moved
+// in one state or another.
 const State kStates[] = {
     {"cassette", {{kTapePort, 0.0f}, {kHubLeftPort, 0.0f}, {kHubRightPort, 12.0f}}},
     {"reference",
      {{kTapePort, 1.0f}, {kLevelLeftPort, 0.0f}, {kLevelRightPort, -40.0f}, {kCounterUnitsPort, 3.0f},
-      {kCounterTensPort, 2.0f}, {kCounterHundredsPort, 1.0f}, {kDrivePort, 6.0f}}},
+      {kCounterTensPort, 2.0f}, {kCounterHundredsPort, 1.0f}, {kDrivePort, 6.0f}, {kHissPort, 100.0f}}},
     {"reel",
      {{kTapePort, 2.0f}, {kLevelLeftPort, 12.0f}, {kLevelRightPort, -6.5f}, {kHubLeftPort, 24.0f}, {kHubRightPort, 36.0f},
-      {kVolumePort, -10.0f}, {kMixPort, 35.0f}}},
+      {kVolumePort, -10.0f}, {kMixPort, 35.0f}, {kHissPort, 200.0f}, {kFlutterPort, 40.0f}}},
     {"power-off", {{kPowerPort, 0.0f}, {kLevelLeftPort, 0.0f}, {kLevelRightPort, 0.0f}}},
 };
 
@@ -148,7 +150,7 @@ TEST(Interface, PointerGesturesWriteTheControls) {
     EXPECT_EQ(writes[0].port, kTapePort);
     EXPECT_EQ(writes[0].value, 2.0f);
     // A click on the switch toggles the power.
-    ui->click(static_cast<int>(kPowerRect.x + 50.0), static_cast<int>(kPowerRect.centreY()));
+    ui->click(static_cast<int>(kPowerRect.x + kPowerLeverOffset), static_cast<int>(kPowerRect.centreY()));
     writes = settleWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].port, kPowerPort);
@@ -166,6 +168,15 @@ TEST(Interface, PointerGesturesWriteTheControls) {
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].port, kMixPort);
     EXPECT_FLOAT_EQ(writes[0].value, kMixFacts.defaultValue - 1.0f);
+    // The compact knobs take the wheel on their names as on their dials.
+    ui->click(static_cast<int>(kHissRect.x + kHissRect.w - 10.0), static_cast<int>(kHissRect.centreY()), 4);
+    ui->click(static_cast<int>(kFlutterRect.x + 8.0), static_cast<int>(kFlutterRect.centreY()), 5);
+    writes = settleWrites();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].port, kHissPort);
+    EXPECT_FLOAT_EQ(writes[0].value, kHissFacts.defaultValue + 1.0f);
+    EXPECT_EQ(writes[1].port, kFlutterPort);
+    EXPECT_FLOAT_EQ(writes[1].value, kFlutterFacts.defaultValue - 1.0f);
 }
 
 TEST(Interface, WithoutAParentTheHostShowsAndHidesItsWindow) {

@@ -81,6 +81,35 @@ TEST_F(PlayingTest, TheMixKnobPlaysItsOwnPortInPercent) {
     EXPECT_EQ(host.writes[2].value, kMixFacts.defaultValue);
 }
 
+// Every knob, upright or compact, answers the same gestures on its own port:
+// a drag over a quarter of the travel (towards the far end of its range from
+// its default), a step of the wheel back and a double-click to its default.
+TEST_F(PlayingTest, EveryKnobPlaysItsOwnPortWithEveryGesture) {
+    std::int64_t time = 0;
+    for (const KnobPlace& knob : kKnobPlaces) {
+        const ControlFacts& facts = *knob.facts;
+        SCOPED_TRACE(facts.name);
+        host.writes.clear();
+        const double x = knob.slot.area.centreX(), y = knob.slot.area.centreY();
+        const bool up = facts.defaultValue < (facts.minimum + facts.maximum) / 2.0f;
+        const float quarter = (facts.maximum - facts.minimum) / 4.0f * (up ? 1.0f : -1.0f);
+        playing.press(x, y, Button::Primary, false, time += 1000);
+        playing.motion(x, y + (up ? -1.0 : 1.0) * Playing::kDragTravel / 4.0, false);
+        playing.release();
+        playing.press(x, y, up ? Button::WheelDown : Button::WheelUp, false, time += 1000);
+        playing.press(x, y, Button::Primary, false, time += 1000);
+        playing.release();
+        playing.press(x, y, Button::Primary, false, time += 100);
+        playing.release();
+        ASSERT_EQ(host.writes.size(), 3u);
+        for (const Recorder::Write& write : host.writes) EXPECT_EQ(write.port, facts.port);
+        EXPECT_NEAR(host.writes[0].value, facts.defaultValue + quarter, 1e-3f);
+        EXPECT_NEAR(host.writes[1].value, facts.defaultValue + quarter + (up ? -1.0f : 1.0f), 1e-3f);
+        EXPECT_EQ(host.writes[2].value, facts.defaultValue);
+        EXPECT_EQ(face.*knob.value, facts.defaultValue);
+    }
+}
+
 TEST_F(PlayingTest, SelectorTakesANameOrTheWheelAndTheSwitchToggles) {
     const Rect reel = selectorRow(2);
     playing.press(reel.x + 60.0, reel.centreY(), Button::Primary, false, 0);

@@ -326,12 +326,14 @@ def main():
 
     # The states pictured: each change on its own, and the two the README
     # shows, as a pedalboard loads the face and while it plays.
-    playing = "tape=2&drive=9&volume=-3&mix=50&hubl=12&hubr=30&levell=-6&levelr=-4&count1=3&count10=2&count100=1"
+    playing = ("tape=2&drive=9&volume=-3&mix=50&hiss=60&flutter=150&hubl=12&hubr=30&levell=-6&levelr=-4&count1=3"
+               "&count10=2&count100=1")
     states = {"defaults": "", "hubl": "hubl=12", "levell": "levell=0", "count1": "count1=7", "tape": "tape=2",
               "playing": playing}
     # Each knob's value in its port's unit (lv2-dev's render strings: "%f dB", "%f%%").
-    texts = {"defaults": {"volume": "0.00 dB", "drive": "0.00 dB", "mix": "100.00%"},
-             "playing": {"volume": "-3.00 dB", "drive": "9.00 dB", "mix": "50.00%"}}
+    texts = {"defaults": {"volume": "0.00 dB", "drive": "0.00 dB", "mix": "100.00%", "hiss": "0.00%", "flutter": "100.00%"},
+             "playing": {"volume": "-3.00 dB", "drive": "9.00 dB", "mix": "50.00%", "hiss": "60.00%",
+                         "flutter": "150.00%"}}
 
     profile = tempfile.mkdtemp(prefix="ferrowind-chromium-")
     try:
