@@ -33,8 +33,9 @@ HissColour designHissColour(double lowFreq, double lowGainDb, double highFreq, d
 {
     const FirstOrder low = firstOrderShelf(lowFreq, lowGainDb, false, rate);
     const FirstOrder high = firstOrderShelf(highFreq, highGainDb, true, rate);
-    // The noise is uniform in [-0.5, 0.5): sqrt(12) makes its variance 1.
-    const double unit = std::sqrt(12.0);
+    // The noise is a uniform 32-bit whole number: sqrt(12) / 2^32 makes its
+    // variance 1.
+    const double unit = std::sqrt(12.0) / 4294967296.0;
     HissColour c;
     c.b0 = static_cast<float>(unit * low.b0 * high.b0);
     c.b1 = static_cast<float>(unit * (low.b0 * high.b1 + low.b1 * high.b0));
@@ -51,5 +52,5 @@ double hissColourMagnitude(const HissColour& c, double freq, double rate)
     const std::complex<double> num = static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 +
                                      static_cast<double>(c.b2) * z2;
     const std::complex<double> den = 1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2;
-    return std::abs(num / den) / std::sqrt(12.0);
+    return std::abs(num / den) * 4294967296.0 / std::sqrt(12.0);
 }

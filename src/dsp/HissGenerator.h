@@ -10,14 +10,16 @@
 // Both channels move side by side in a pair of lanes (a 64-bit NEON register
 // on ARM, the low half of an SSE register on x86_64, two scalars on a VFP-only
 // processor); each lane does the plain IEEE operations of scalar code, so
-// every form gives the same bits. Noise needs no more than float precision,
-// and a frame of hiss costs about twenty operations.
+// every form gives the same bits. A frame costs about fifteen operations: a
+// linear congruential step per channel, whose top bits, converted to float
+// as a signed whole number, are the noise (the short-period low bits round
+// away), and the section.
 //
 // Coefficients (HissColour) are designed once per model and rate; the state
 // (HissNoise) is cleared by reset; generateHiss is the per-sample step.
 
-// Two first-order shelves as one section: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2,
-// with the noise's unit-variance scale folded into the b's.
+// Two first-order shelves as one section, y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2,
+// for white noise of unit variance: the generator's scale is in the b's.
 struct HissColour {
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 };
@@ -30,7 +32,7 @@ HissColour designHissColour(double lowFreq, double lowGainDb, double highFreq, d
 double hissColourMagnitude(const HissColour& colour, double freq, double rate);
 
 struct HissNoise {
-    std::uint32_t draw[2];  // xorshift32 state per channel, never zero
+    std::uint32_t draw[2];  // generator state per channel
     float s1[2], s2[2];     // transposed direct form state per channel
 
     HissNoise() { reset(); }
@@ -42,31 +44,27 @@ struct HissNoise {
     }
 };
 
-// Writes `count` frames of coloured noise, unit variance before colouring,
-// interleaved left and right, into out[0 .. 2 * count - 1]. Inline, so that
-// each compiled form of the tape path's loop runs it in its own registers.
-inline void generateHiss(const HissColour& colour, HissNoise& noise, float* out, int count)
+// Writes `count` frames of hiss, interleaved left and right, into
+// out[0 .. 2 * count - 1]: the coloured noise times each channel's gain. The
+// gain scales the section's input side, so a new gain from one call to the
+// next takes over within two samples. Inline, so that each compiled form of
+// the tape path's loop runs it in its own registers.
+inline void generateHiss(const HissColour& colour, HissNoise& noise, const float* gain, float* out, int count)
 {
     typedef float Lanes __attribute__((vector_size(8)));
+    typedef std::int32_t Whole __attribute__((vector_size(8)));
     typedef std::uint32_t Draws __attribute__((vector_size(8)));
 
     Draws draw = {noise.draw[0], noise.draw[1]};
     Lanes s1 = {noise.s1[0], noise.s1[1]};
     Lanes s2 = {noise.s2[0], noise.s2[1]};
-    const Lanes b0 = {colour.b0, colour.b0}, b1 = {colour.b1, colour.b1}, b2 = {colour.b2, colour.b2};
+    const Lanes g = {gain[0], gain[1]};
+    const Lanes b0 = colour.b0 * g, b1 = colour.b1 * g, b2 = colour.b2 * g;
     const Lanes a1 = {colour.a1, colour.a1}, a2 = {colour.a2, colour.a2};
-    const Draws one = {0x3f800000u, 0x3f800000u};  // the exponent of [1, 2)
-    const Lanes middle = {1.5f, 1.5f};
+#pragma GCC unroll 4
     for (int i = 0; i < count; ++i) {
-        draw ^= draw << 13;
-        draw ^= draw >> 17;
-        draw ^= draw << 5;
-        // The top 23 bits as the mantissa of a float in [1, 2): uniform in
-        // [-0.5, 0.5) once the middle is taken off.
-        const Draws bits = (draw >> 9) | one;
-        Lanes x;
-        std::memcpy(&x, &bits, sizeof x);
-        x = x - middle;
+        draw = draw * 1664525u + 1013904223u;
+        const Lanes x = __builtin_convertvector((Whole)draw, Lanes);
         const Lanes y = b0 * x + s1;
         s1 = (b1 * x - a1 * y) + s2;
         s2 = b2 * x - a2 * y;

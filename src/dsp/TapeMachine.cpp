@@ -60,7 +60,7 @@ void TapeMachine::prepare(double newSampleRate)
     }
     controlRate = sampleRate * 0.0625;
     wowLeak = 1.0 - std::exp(-0.3141592653589793 / controlRate);  // 0.05 Hz
-    hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (controlRate * 0.05)));  // 50 ms
+    hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (controlRate * 0.05)));  // 50 ms, per tick
     characterSmoothing = 1.0 - std::exp(-1.0 / (controlRate * 0.05));              // 50 ms
     setModel(modelIndex);
     reset();
@@ -139,7 +139,7 @@ void TapeMachine::reset()
         hissEnergy[c] = 0.0f;
     }
     hissNoise.reset();
-    hissFadePrev = 0.0f;
+    hissRisePhase = 0;
     hissFade = 0.0f;
     wobbleNoise = 0.0;
     wowNoise = 0.0;
@@ -172,7 +172,6 @@ void TapeMachine::reset()
         flutterIm[k] = kFlutterStartIm[k];
     }
 
-    hissSharePrev = hissShareTarget;
     hissShare = hissShareTarget;
     flutterScale = flutterScaleTarget;
 }

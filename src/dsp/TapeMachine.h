@@ -84,19 +84,20 @@ struct TapeMachine {
 
     // Hiss generator. Heard as the white noise's level at 100 % (hissAmplitude)
     // times the control's share, the rise with the signal (hissGain, from the
-    // input's level, hissLevel) and the fade the engine drives. The share, the
-    // rise and the fade move at the control ticks and are ramped across each
-    // control block.
+    // input's level, hissLevel, recomputed every kHissRiseTicks ticks) and the
+    // fade the engine drives; each control block takes them as its tick left
+    // them.
+    static constexpr int kHissRiseTicks = 8;
     HissColour hissColour;
     HissNoise hissNoise;
     double hissAmplitude = 0.0;
     float hissEnergy[kChannels] = {0.0f, 0.0f};  // sum of squared input samples since the last tick
     float hissLevel[kChannels] = {0.0f, 0.0f};   // its mean, smoothed over 50 ms
     float hissFollow = 0.0145f;                  // per tick
+    std::int32_t hissRisePhase = 0;              // ticks since the rise was last computed, 0..kHissRiseTicks - 1
     float hissGainPrev[kChannels] = {1.0f, 1.0f};
     float hissGain[kChannels] = {1.0f, 1.0f};
-    float hissFadePrev = 0.0f;
-    float hissFade = 0.0f;  // 0..1
+    float hissFade = 0.0f;            // 0..1
     float hissFadeStepUp = 0.002f;    // per sample
     float hissFadeStepDown = 0.0001f;
     std::int32_t hissDirection = 0;  // +1 fade in, -1 fade out, 0 hold
@@ -135,7 +136,6 @@ struct TapeMachine {
     // the targets (characterSmoothing, 50 ms) and reaches them exactly, so a
     // setting held still gives the same bits as if it had always been set.
     float hissShareTarget = 0.0f;
-    float hissSharePrev = 0.0f;
     float hissShare = 0.0f;
     double flutterScaleTarget = 1.0;
     double flutterScale = 1.0;
@@ -172,7 +172,7 @@ struct TapeMachine {
     // or on its way in or out.
     bool hissOn() const
     {
-        return model->hissEnabled != 0 && (hissShare > 0.0f || hissSharePrev > 0.0f || hissShareTarget > 0.0f);
+        return model->hissEnabled != 0 && (hissShare > 0.0f || hissShareTarget > 0.0f);
     }
 
     // Runs `count` stereo samples. outL/outR may be inL/inR. saturatorGain holds

@@ -37,7 +37,6 @@ T glide(T value, T target, double coefficient, T close)
 
 void TapeMachine::glideCharacter()
 {
-    hissSharePrev = hissShare;
     if (hissShare != hissShareTarget)
         hissShare = glide(hissShare, hissShareTarget, characterSmoothing, 1e-4f);  // -80 dB of the hiss
     if (flutterScale != flutterScaleTarget)
@@ -54,9 +53,12 @@ void TapeMachine::updateControl(bool modulationActive)
     const TapeModel& m = *model;
     glideCharacter();
     const bool hiss = hissOn();
+    // The rise follows a 50 ms level, so its logarithm and power can wait a
+    // few ticks.
+    const bool riseDue = hiss && hissRisePhase == 0;
+    hissRisePhase = (hissRisePhase + 1) % kHissRiseTicks;
 
     // The fade the engine asks for, a control block's worth of steps at a time.
-    hissFadePrev = hissFade;
     if (hissDirection > 0)
         hissFade = std::min(hissFade + hissFadeStepUp * kControlBlock, 1.0f);
     else if (hissDirection < 0)
@@ -79,9 +81,12 @@ void TapeMachine::updateControl(bool modulationActive)
         if (hiss) {
             hissLevel[c] += hissFollow * (hissEnergy[c] * 0.0625f - hissLevel[c]);
             hissEnergy[c] = 0.0f;
-            const double levelDb = 10.0 * std::log10(2.0 * hissLevel[c] + 1e-20);
-            const double riseDb = std::min(std::max(m.hissModSlope * (levelDb - m.hissModThresholdDb), 0.0), m.hissModMaxDb);
-            hissGain[c] = riseDb > 0.0 ? static_cast<float>(std::pow(10.0, riseDb / 20.0)) : 1.0f;
+            if (riseDue) {
+                const double levelDb = 10.0 * std::log10(2.0 * hissLevel[c] + 1e-20);
+                const double riseDb =
+                    std::min(std::max(m.hissModSlope * (levelDb - m.hissModThresholdDb), 0.0), m.hissModMaxDb);
+                hissGain[c] = riseDb > 0.0 ? static_cast<float>(std::pow(10.0, riseDb / 20.0)) : 1.0f;
+            }
         } else {
             hissGain[c] = 1.0f;  // at rest while no hiss is heard
         }
@@ -129,8 +134,14 @@ void TapeMachine::updateControl(bool modulationActive)
             dropoutTicks = 0;
     }
 
-    lowBandGain = static_cast<float>(gainFromDb(-(dropoutDb * m.dropoutLowShare)));
-    highBandGain = static_cast<float>(gainFromDb(wobbleDb - dropoutDb));
+    // The wow and flutter control scales every movement of the tape, its
+    // speed below and here the treble's level wobble and dropouts, whose
+    // phase around the band split a steady tone would show as flutter. The
+    // draws run on at every setting, so the rates and the moments never change.
+    const double wobbleHeard = wobbleDb * flutterScale;
+    const double dropoutHeard = dropoutDb * flutterScale;
+    lowBandGain = static_cast<float>(gainFromDb(-(dropoutHeard * m.dropoutLowShare)));
+    highBandGain = static_cast<float>(gainFromDb(wobbleHeard - dropoutHeard));
 
     double flutter = 0.0;
     const int flutterComponents = std::min(m.flutterCount, kFlutterSlots);
@@ -146,8 +157,7 @@ void TapeMachine::updateControl(bool modulationActive)
 
     const double wowInput = drawGauss(controlRng);
     wowNoise += wowSmoothing * (wowInput - wowNoise);
-    // The wow and flutter control scales the whole deviation; the random draws
-    // and the phasors run on at every setting, so the rates never change.
+    // The phasors too run on at every setting.
     const double speed = (m.wowRandomDepth * wowNorm * wowNoise + flutter) * flutterScale;
     // Speed deviation integrated over the tick's 16 samples is the tape's
     // displacement; the leak pulls it back towards the nominal delay.

@@ -279,9 +279,10 @@ struct PlaybackBlock {
     float delayStart, delaySpan;
     float lowStart, lowSpan;
     float highStart, highSpan;
-    // The hiss's gain per channel: its level, the share, the rise with the
-    // signal and the fade, from the last tick's values to this one's.
-    StereoFloat hissStart, hissSpan;
+    // The hiss's gain per channel over the block: its level, the share, the
+    // rise with the signal and the fade as the block's tick left them. They
+    // move by small steps from block to block, which noise does not reveal.
+    float hissGain[TapeMachine::kChannels];
 
     PlaybackBlock() = default;
     PlaybackBlock(const TapeMachine& m, int blockCount)
@@ -289,11 +290,9 @@ struct PlaybackBlock {
           lowStart(m.lowBandGainPrev), lowSpan(m.lowBandGain - m.lowBandGainPrev), highStart(m.highBandGainPrev),
           highSpan(m.highBandGain - m.highBandGainPrev)
     {
-        const float level = static_cast<float>(m.hissAmplitude);
-        const float start = level * m.hissSharePrev * m.hissFadePrev;
-        const float end = level * m.hissShare * m.hissFade;
-        hissStart = StereoFloat(m.hissGainPrev[0] * start, m.hissGainPrev[1] * start);
-        hissSpan = StereoFloat(m.hissGain[0] * end, m.hissGain[1] * end) - hissStart;
+        const float level = static_cast<float>(m.hissAmplitude) * m.hissShare * m.hissFade;
+        hissGain[0] = m.hissGain[0] * level;
+        hissGain[1] = m.hissGain[1] * level;
     }
 };
 
@@ -333,7 +332,7 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
     // The block's hiss, made before the loop so that its recursion runs alone.
     [[maybe_unused]] float hiss[2 * kBlock];
     if constexpr (kHiss)
-        generateHiss(m.hissColour, m.hissNoise, hiss, count);
+        generateHiss(m.hissColour, m.hissNoise, block.hissGain, hiss, count);
 
     // Locals, written back at the end: the output stores could alias the
     // members as far as the compiler knows, and would reload them every sample.
@@ -344,10 +343,8 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         const StereoFloat high = split.step(z);
         StereoFloat mixed = (z - high) * StereoFloat::both(lowGain[i]) + high * StereoFloat::both(highGain[i]);
 
-        if constexpr (kHiss) {
-            const StereoFloat gain = block.hissStart + StereoFloat::both(kBlockFractions.f[phase + i]) * block.hissSpan;
-            mixed = mixed + gain * StereoFloat::load(hiss + 2 * i);
-        }
+        if constexpr (kHiss)
+            mixed = mixed + StereoFloat::load(hiss + 2 * i);
         float sample[TapeMachine::kChannels] = {mixed.left(), mixed.right()};
 
         // The read is at least 10 samples behind, so it never reaches the

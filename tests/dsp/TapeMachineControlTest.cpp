@@ -172,13 +172,15 @@ TEST(TapeMachineControl, TrebleGainFollowsTheLevel)
     EXPECT_EQ(machine->hfEnergy[0], 0.0);
 }
 
-// The wow and flutter control scales the tape's displacement and nothing else:
-// at 0 the read delay never leaves its nominal 96 samples; at 2 the
-// displacement is exactly twice that at 1 (the same draws and phasors, a
-// doubled speed integrated by the same leak); the level wobble and dropouts
-// are the same at every setting.
-TEST(TapeMachineControl, FlutterScaleMultipliesTheDisplacementOnly)
+// The wow and flutter control scales every movement of the tape: at 0 the
+// read delay never leaves its nominal 96 samples and the band gains stay at
+// exactly 1; at 2 the displacement is exactly twice that at 1 (the same draws
+// and phasors, a doubled speed integrated by the same leak) and the treble's
+// wobble and dropouts twice as deep in dB. The random draws are the same at
+// every setting.
+TEST(TapeMachineControl, FlutterScaleMultipliesEveryMovementOfTheTape)
 {
+    const auto db = [](float gain) { return 20.0 * std::log10(static_cast<double>(gain)); };
     for (int m = 0; m < kTapeModelCount; ++m) {
         SCOPED_TRACE(kTapeModels[m].name);
         auto steady = preparedMachine(m);
@@ -194,9 +196,12 @@ TEST(TapeMachineControl, FlutterScaleMultipliesTheDisplacementOnly)
             normal->updateControl(true);
             doubled->updateControl(true);
             ASSERT_EQ(steady->delay, 96.0f) << tick;
+            ASSERT_EQ(steady->highBandGain, 1.0f) << tick;
+            ASSERT_EQ(steady->lowBandGain, 1.0f) << tick;
             ASSERT_EQ(doubled->wowOffset, 2.0 * normal->wowOffset) << tick;
-            ASSERT_EQ(doubled->highBandGain, normal->highBandGain) << tick;
-            ASSERT_EQ(steady->lowBandGain, normal->lowBandGain) << tick;
+            ASSERT_NEAR(db(doubled->highBandGain), 2.0 * db(normal->highBandGain), 1e-4) << tick;
+            ASSERT_NEAR(db(doubled->lowBandGain), 2.0 * db(normal->lowBandGain), 1e-4) << tick;
+            ASSERT_EQ(steady->controlRng, normal->controlRng) << tick;
             moved = moved || normal->wowOffset != 0.0;
         }
         EXPECT_TRUE(moved);

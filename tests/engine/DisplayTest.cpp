@@ -127,7 +127,7 @@ TEST(Announcements, ControlsOnceAfterEveryReset) {
     host.effect.clearCalls();
     host.run(block, 512);
     // The seven display values (first meter update after the reset), then the controls.
-    const std::vector<std::int32_t> first{4, 5, 6, 7, 8, 9, 10, 0, 1, 2, 3, 11};
+    const std::vector<std::int32_t> first{4, 5, 6, 7, 8, 9, 10, 0, 1, 2, 3, 11, 12, 13};
     EXPECT_EQ(automatedIndices(), first);
     EXPECT_EQ(host.automated(0), std::vector<float>{volumeValue(-6.0f)});
     EXPECT_EQ(host.automated(2), std::vector<float>{kTapeReel});

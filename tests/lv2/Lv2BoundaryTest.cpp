@@ -145,15 +145,15 @@ TEST(Lv2ControlPorts, ApplyChangesOnlyAndStartFromTheFirstBlocksSettings) {
     plugin.log.clear();
     for (int block = 0; block < 3; ++block) runThrough(*instance, lv2test::music(32), 32);
     EXPECT_EQ(plugin.log, (std::vector<std::string>{"reset", "process", "process", "process"}));
-    ASSERT_EQ(plugin.changes.size(), 5u) << "the five control ports, once each";
+    ASSERT_EQ(plugin.changes.size(), 7u) << "the seven control ports, once each";
     EXPECT_FLOAT_EQ(plugin.changes[0].plain, 3.0f);
 
     plugin.log.clear();
     host.controls[0] = 4.0f;
     runThrough(*instance, lv2test::music(32), 32);
     EXPECT_EQ(plugin.log, (std::vector<std::string>{"process"})) << "a later change glides, it does not reset";
-    ASSERT_EQ(plugin.changes.size(), 6u);
-    EXPECT_FLOAT_EQ(plugin.changes[5].plain, 4.0f);
+    ASSERT_EQ(plugin.changes.size(), 8u);
+    EXPECT_FLOAT_EQ(plugin.changes[7].plain, 4.0f);
 }
 
 class Lv2Transport : public ::testing::Test {
