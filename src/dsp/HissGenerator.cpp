@@ -2,10 +2,19 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+
+#if defined(__arm__) && defined(__GNUC__) && !defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+// The generator's step, in the same order of operations in every form.
+constexpr std::uint32_t kHissMultiplier = 1664525u;
+constexpr std::uint32_t kHissIncrement = 1013904223u;
 
 // (b0 + b1 z^-1) / (1 + a1 z^-1)
 struct FirstOrder {
@@ -54,3 +63,71 @@ double hissColourMagnitude(const HissColour& c, double freq, double rate)
     const std::complex<double> den = 1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2;
     return std::abs(num / den) * 4294967296.0 / std::sqrt(12.0);
 }
+
+void generateHiss(const HissColour& colour, HissNoise& noise, const HissStretch* stretches, int stretchCount,
+                  float* out)
+{
+    typedef float Lanes __attribute__((vector_size(8)));
+    typedef std::int32_t Whole __attribute__((vector_size(8)));
+    typedef std::uint32_t Draws __attribute__((vector_size(8)));
+
+    Draws draw = {noise.draw[0], noise.draw[1]};
+    Lanes s1 = {noise.s1[0], noise.s1[1]};
+    Lanes s2 = {noise.s2[0], noise.s2[1]};
+    const Lanes a1 = {colour.a1, colour.a1}, a2 = {colour.a2, colour.a2};
+    for (int k = 0; k < stretchCount; ++k) {
+        const Lanes g = {stretches[k].gain[0], stretches[k].gain[1]};
+        const Lanes b0 = colour.b0 * g, b1 = colour.b1 * g, b2 = colour.b2 * g;
+        const int count = stretches[k].count;
+#pragma GCC unroll 4
+        for (int i = 0; i < count; ++i) {
+            draw = draw * kHissMultiplier + kHissIncrement;
+            const Lanes x = __builtin_convertvector((Whole)draw, Lanes);
+            const Lanes y = b0 * x + s1;
+            s1 = (b1 * x - a1 * y) + s2;
+            s2 = b2 * x - a2 * y;
+            std::memcpy(out + 2 * i, &y, sizeof y);
+        }
+        out += 2 * count;
+    }
+    noise.draw[0] = draw[0];
+    noise.draw[1] = draw[1];
+    noise.s1[0] = s1[0];
+    noise.s1[1] = s1[1];
+    noise.s2[0] = s2[0];
+    noise.s2[1] = s2[1];
+}
+
+#if defined(__arm__) && defined(__GNUC__) && !defined(__aarch64__)
+__attribute__((target("fpu=neon"))) void generateHissNeon(const HissColour& colour, HissNoise& noise,
+                                                          const HissStretch* stretches, int stretchCount, float* out)
+{
+    uint32x2_t draw = vld1_u32(noise.draw);
+    float32x2_t s1 = vld1_f32(noise.s1);
+    float32x2_t s2 = vld1_f32(noise.s2);
+    const float32x2_t a1 = vdup_n_f32(colour.a1);
+    const float32x2_t a2 = vdup_n_f32(colour.a2);
+    const uint32x2_t multiplier = vdup_n_u32(kHissMultiplier);
+    const uint32x2_t increment = vdup_n_u32(kHissIncrement);
+    for (int k = 0; k < stretchCount; ++k) {
+        const float32x2_t g = vld1_f32(stretches[k].gain);
+        const float32x2_t b0 = vmul_f32(vdup_n_f32(colour.b0), g);
+        const float32x2_t b1 = vmul_f32(vdup_n_f32(colour.b1), g);
+        const float32x2_t b2 = vmul_f32(vdup_n_f32(colour.b2), g);
+        const int count = stretches[k].count;
+#pragma GCC unroll 4
+        for (int i = 0; i < count; ++i) {
+            draw = vadd_u32(vmul_u32(draw, multiplier), increment);
+            const float32x2_t x = vcvt_f32_s32(vreinterpret_s32_u32(draw));
+            const float32x2_t y = vadd_f32(vmul_f32(b0, x), s1);
+            s1 = vadd_f32(vsub_f32(vmul_f32(b1, x), vmul_f32(a1, y)), s2);
+            s2 = vsub_f32(vmul_f32(b2, x), vmul_f32(a2, y));
+            vst1_f32(out + 2 * i, y);
+        }
+        out += 2 * count;
+    }
+    vst1_u32(noise.draw, draw);
+    vst1_f32(noise.s1, s1);
+    vst1_f32(noise.s2, s2);
+}
+#endif

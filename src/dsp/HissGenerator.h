@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 // Tape hiss for both channels: white noise from one generator per channel,
 // coloured by a machine's two first-order shelves, a low one and a high one,
@@ -44,36 +43,25 @@ struct HissNoise {
     }
 };
 
-// Writes `count` frames of hiss, interleaved left and right, into
-// out[0 .. 2 * count - 1]: the coloured noise times each channel's gain. The
-// gain scales the section's input side, so a new gain from one call to the
-// next takes over within two samples. Inline, so that each compiled form of
-// the tape path's loop runs it in its own registers.
-inline void generateHiss(const HissColour& colour, HissNoise& noise, const float* gain, float* out, int count)
-{
-    typedef float Lanes __attribute__((vector_size(8)));
-    typedef std::int32_t Whole __attribute__((vector_size(8)));
-    typedef std::uint32_t Draws __attribute__((vector_size(8)));
+// A stretch of frames that share one gain per channel.
+struct HissStretch {
+    float gain[2];
+    int count;
+};
 
-    Draws draw = {noise.draw[0], noise.draw[1]};
-    Lanes s1 = {noise.s1[0], noise.s1[1]};
-    Lanes s2 = {noise.s2[0], noise.s2[1]};
-    const Lanes g = {gain[0], gain[1]};
-    const Lanes b0 = colour.b0 * g, b1 = colour.b1 * g, b2 = colour.b2 * g;
-    const Lanes a1 = {colour.a1, colour.a1}, a2 = {colour.a2, colour.a2};
-#pragma GCC unroll 4
-    for (int i = 0; i < count; ++i) {
-        draw = draw * 1664525u + 1013904223u;
-        const Lanes x = __builtin_convertvector((Whole)draw, Lanes);
-        const Lanes y = b0 * x + s1;
-        s1 = (b1 * x - a1 * y) + s2;
-        s2 = b2 * x - a2 * y;
-        std::memcpy(out + 2 * i, &y, sizeof y);
-    }
-    noise.draw[0] = draw[0];
-    noise.draw[1] = draw[1];
-    noise.s1[0] = s1[0];
-    noise.s1[1] = s1[1];
-    noise.s2[0] = s2[0];
-    noise.s2[1] = s2[1];
-}
+// Writes the frames of `stretches` one after the other, interleaved left and
+// right, into out: the coloured noise times each stretch's gain per channel.
+// The gain scales the section's input side, so a new gain takes over within
+// two samples. A call of its own rather than inlined into the tape path's
+// loop, whose registers are better left to it.
+void generateHiss(const HissColour& colour, HissNoise& noise, const HissStretch* stretches, int stretchCount,
+                  float* out);
+
+#if defined(__arm__) && defined(__GNUC__) && !defined(__aarch64__)
+// The same in NEON registers, for the 32-bit ARM build's NEON form (whose
+// baseline is VFP only, where the pairs are two scalars). NEON's conversion
+// and arithmetic give the VFP unit's bits while the flush-to-zero bit is set,
+// as it is whenever the NEON form runs. Call only where NEON is present.
+void generateHissNeon(const HissColour& colour, HissNoise& noise, const HissStretch* stretches, int stretchCount,
+                      float* out);
+#endif

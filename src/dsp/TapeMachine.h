@@ -87,7 +87,7 @@ struct TapeMachine {
     // input's level, hissLevel, recomputed every kHissRiseTicks ticks) and the
     // fade the engine drives; each control block takes them as its tick left
     // them.
-    static constexpr int kHissRiseTicks = 8;
+    static constexpr int kHissRiseTicks = 32;
     HissColour hissColour;
     HissNoise hissNoise;
     double hissAmplitude = 0.0;

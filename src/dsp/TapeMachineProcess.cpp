@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "dsp/TapeMachine.h"
 #include "dsp/StereoSection.h"
@@ -282,7 +284,7 @@ struct PlaybackBlock {
     // The hiss's gain per channel over the block: its level, the share, the
     // rise with the signal and the fade as the block's tick left them. They
     // move by small steps from block to block, which noise does not reveal.
-    float hissGain[TapeMachine::kChannels];
+    HissStretch hiss;
 
     PlaybackBlock() = default;
     PlaybackBlock(const TapeMachine& m, int blockCount)
@@ -291,8 +293,7 @@ struct PlaybackBlock {
           highSpan(m.highBandGain - m.highBandGainPrev)
     {
         const float level = static_cast<float>(m.hissAmplitude) * m.hissShare * m.hissFade;
-        hissGain[0] = m.hissGain[0] * level;
-        hissGain[1] = m.hissGain[1] * level;
+        hiss = {{m.hissGain[0] * level, m.hissGain[1] * level}, blockCount};
     }
 };
 
@@ -300,7 +301,8 @@ struct PlaybackBlock {
 // with their wobble and dropout gains, adds the hiss, writes the tape delay
 // line and reads it at the wandering position.
 template <class Lanes, bool kHiss>
-void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* equalised, float* outL, float* outR)
+void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* equalised, const float* hiss, float* outL,
+              float* outR)
 {
     const int count = block.count;
     const float delayStart = block.delayStart;
@@ -328,11 +330,6 @@ void playBack(TapeMachine& m, const PlaybackBlock& block, const StereoDouble* eq
         (Lanes::both(lowStart) + f * Lanes::both(lowSpan)).store(lowGain + i);
         (Lanes::both(highStart) + f * Lanes::both(highSpan)).store(highGain + i);
     }
-
-    // The block's hiss, made before the loop so that its recursion runs alone.
-    [[maybe_unused]] float hiss[2 * kBlock];
-    if constexpr (kHiss)
-        generateHiss(m.hissColour, m.hissNoise, block.hissGain, hiss, count);
 
     // Locals, written back at the end: the output stores could alias the
     // members as far as the compiler knows, and would reload them every sample.
@@ -460,9 +457,23 @@ int TapeMachine::processRun(const float* inL, const float* inR, float* outL, flo
 
     equalise(*this, equalised, length);
 
+    // The run's hiss, made before the last pass so that its recursion runs alone.
+    [[maybe_unused]] float hiss[2 * kRunLength];
+    if constexpr (kHiss) {
+        HissStretch stretches[std::size(blocks)];
+        for (int b = 0; b < blockCount; ++b)
+            stretches[b] = blocks[b].hiss;
+#if FERROWIND_HAS_NEON_FORM
+        if constexpr (std::is_same_v<Lanes, NeonFloat4>)
+            generateHissNeon(hissColour, hissNoise, stretches, blockCount, hiss);
+        else
+#endif
+            generateHiss(hissColour, hissNoise, stretches, blockCount, hiss);
+    }
+
     int start = 0;
     for (int b = 0; b < blockCount; ++b) {
-        playBack<Lanes, kHiss>(*this, blocks[b], equalised + start, outL + start, outR + start);
+        playBack<Lanes, kHiss>(*this, blocks[b], equalised + start, hiss + 2 * start, outL + start, outR + start);
         start += blocks[b].count;
     }
     return length;

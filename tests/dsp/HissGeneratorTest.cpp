@@ -20,9 +20,9 @@ TEST(HissGenerator, FlatColourGivesWhiteUnitNoisePerChannel)
     HissNoise noise;
     constexpr int kFrames = 1 << 18;
     std::vector<float> out(2 * kFrames);
-    const float unity[2] = {1.0f, 1.0f};
-    for (int done = 0; done < kFrames; done += 16)
-        generateHiss(flat, noise, unity, out.data() + 2 * done, 16);
+    const HissStretch unity[4] = {{{1.0f, 1.0f}, 16}, {{1.0f, 1.0f}, 16}, {{1.0f, 1.0f}, 16}, {{1.0f, 1.0f}, 16}};
+    for (int done = 0; done < kFrames; done += 64)
+        generateHiss(flat, noise, unity, 4, out.data() + 2 * done);
 
     double sum[2] = {}, square[2] = {}, lag[2] = {}, cross = 0.0;
     for (int i = 0; i < kFrames; ++i) {

@@ -163,11 +163,11 @@ TEST(ReferenceRender, RendersAreUnchangedBitForBit)
         {"deck silence", 1, 48000.0, Signal::Silence, kEngineRuns, true, false, 0xeb05052ea5b62325u},
         {"reel silence", 2, 48000.0, Signal::Silence, kEngineRuns, true, false, 0xeb05052ea5b62325u},
         {"deck noise without modulation", 1, 48000.0, Signal::Noise, kOddCalls, false, false, 0x1ec63a3f79fd3393u},
-        {"deck noise with hiss", 1, 48000.0, Signal::Noise, kOddCalls, true, true, 0x9b061271827673e2u},
+        {"deck noise with hiss", 1, 48000.0, Signal::Noise, kOddCalls, true, true, 0x8ebb1ee2a1a2c197u},
         // How the calls split the signal changes nothing: the same hashes as above.
         {"reel noise 44.1k in one call", 2, 44100.0, Signal::Noise, kOneCall, true, false, 0x4ab4c6c1d9f3f044u},
-        {"deck noise with hiss in two calls", 1, 48000.0, Signal::Noise, kTwoCalls, true, true, 0x9b061271827673e2u},
-        {"cassette sweep with hiss", 0, 44100.0, Signal::Sweep, kEngineRuns, true, true, 0x0bd9607bc3e6cc1bu},
+        {"deck noise with hiss in two calls", 1, 48000.0, Signal::Noise, kTwoCalls, true, true, 0x8ebb1ee2a1a2c197u},
+        {"cassette sweep with hiss", 0, 44100.0, Signal::Sweep, kEngineRuns, true, true, 0x5761338c4188b472u},
     };
     // Every compiled form of the loop that this processor runs.
     std::vector<InstructionSet> forms = {InstructionSet::baseline};
