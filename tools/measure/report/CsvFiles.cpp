@@ -108,7 +108,29 @@ void writeMixSwing(const std::string& directory, const std::vector<MachineMeasur
                      << fixed(tone.swingDb(), 2) << "\n";
 }
 
+// One row per control and setting, each measured with the other control at its default.
+void writeCharacter(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::character);
+    file << "machine,control,percent,noise_dbfs,noise_a_dbfs,snr_a_db,weighted_peak_pct,weighted_rms_pct\n";
+    for (const auto& m : machines) {
+        for (const HissAtSetting& hiss : m.hiss) {
+            const NoiseWithTone& n = hiss.noise;
+            const std::optional<double> snr = hissSignalToNoiseA(m, hiss);
+            file << m.key << ",hiss," << fixed(hiss.percent, 0) << "," << (n.added ? fixed(n.noiseDbfs, 2) : "")
+                 << "," << (n.added ? fixed(n.aWeightedDbfs, 2) : "") << "," << (snr ? fixed(*snr, 2) : "") << ",,\n";
+        }
+        for (const FlutterAtSetting& f : m.flutterSettings)
+            file << m.key << ",flutter," << fixed(f.percent, 0) << ",,,," << fixed(f.flutter.weightedPeak * 100.0, 5)
+                 << "," << fixed(f.flutter.weightedRms * 100.0, 5) << "\n";
+    }
+}
+
 }  // namespace
+
+bool anyCharacterControl(const std::vector<MachineMeasurements>& machines) {
+    return std::any_of(machines.begin(), machines.end(),
+                       [](const auto& m) { return !m.hiss.empty() || !m.flutterSettings.empty(); });
+}
 
 bool anyMixSwing(const std::vector<MachineMeasurements>& machines) {
     return std::any_of(machines.begin(), machines.end(), [](const auto& m) { return !m.mixSwings.empty(); });
@@ -123,6 +145,7 @@ void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasur
     writeAliasing(directory, machines);
     writeNoise(directory, machines);
     if (anyMixSwing(machines)) writeMixSwing(directory, machines);
+    if (anyCharacterControl(machines)) writeCharacter(directory, machines);
 }
 
 }  // namespace measure
