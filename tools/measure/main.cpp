@@ -61,9 +61,10 @@ void usage(std::ostream& out) {
            "dropouts, latency and noise floor. Ferro Wind is measured as each of its three\n"
            "tape machines and with the power off as a control, and each machine also blended\n"
            "with the dry input at 30, 50 and 70 % mix, for how far a steady tone's level\n"
-           "swings, and with its Hiss and its Wow & Flutter at 0, 100 and 200 %, for the\n"
-           "hiss beside a quiet tone and the wow and flutter; any other effect is measured\n"
-           "once, as it loads. Writes report.md, the data as CSV files, and PNG charts.\n"
+           "swings (as it runs and at a steady speed), and with its Hiss and its Wow &\n"
+           "Flutter at 0, 100 and 200 %, for the hiss beside a quiet tone and the wow and\n"
+           "flutter; any other effect is measured once, as it loads. Writes report.md, the\n"
+           "data as CSV files, and PNG charts.\n"
            "\n"
            "Options:\n"
            "  --plugin PATH  the plug-in library (default: ../lib/vst/ferrowind.so from this\n"
@@ -226,6 +227,9 @@ int main(int argc, char** argv) {
                         return controlVariants(library, options.rate, settings[i], steps);
                     };
                     machines[i].mixSwings = measureMixSwings(variants(settings[i].mixes));
+                    if (const auto steady = steadySpeed(settings[i]))
+                        machines[i].steadyMixSwings = measureMixSwings(
+                            controlVariants(library, options.rate, *steady, steady->mixes));
                     machines[i].hiss = measureHissSettings(variants(settings[i].hiss), wholeSampleLatency(machines[i].latency));
                     machines[i].flutterSettings = measureFlutterSettings(variants(settings[i].flutter));
                     machines[i].key = settings[i].key;

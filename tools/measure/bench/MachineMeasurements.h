@@ -35,6 +35,7 @@ struct MachineMeasurements {
     std::vector<AliasingSweep> aliasing;  // one per drive setting
     NoiseWithTone noiseWithTone;
     std::vector<MixSwing> mixSwings;  // none for a setting without a mix control
+    std::vector<MixSwing> steadyMixSwings;  // the same with wow and flutter at 0 %; none without that control
     std::vector<HissAtSetting> hiss;  // none for a setting without a hiss control
     std::vector<FlutterAtSetting> flutterSettings;  // none for a setting without a wow and flutter control
 };

@@ -121,6 +121,16 @@ bool isTapeMachinePlugin(vsthost::Effect& plugin) {
     return tape && parameterNamed(plugin, "Power") && isTapeMachine(plugin, *tape);
 }
 
+std::optional<MachineSetting> steadySpeed(const MachineSetting& setting) {
+    for (const PercentSetting& step : setting.flutter) {
+        if (step.percent != 0.0) continue;
+        MachineSetting steady = setting;
+        steady.parameters.push_back(step.parameter);
+        return steady;
+    }
+    return std::nullopt;
+}
+
 std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin) {
     if (isTapeMachinePlugin(plugin))
         return tapeMachineSettings({*parameterNamed(plugin, "Tape"), *parameterNamed(plugin, "Power"),

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct MachineSetting {
 
 // Whether the plug-in is the tape machine, measured as each machine and switched off.
 bool isTapeMachinePlugin(vsthost::Effect& plugin);
+
+// The setting with its wow and flutter at 0 %, a steady speed, when it has that control.
+std::optional<MachineSetting> steadySpeed(const MachineSetting& setting);
 
 // In report order. Reads the plug-in's parameters and leaves them as they were.
 std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin);

@@ -99,13 +99,16 @@ void writeNoise(const std::string& directory, const std::vector<MachineMeasureme
 
 void writeMixSwing(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
     std::ofstream file = openFile(directory, CsvNames::mixSwing);
-    file << "machine,mix_pct,tone_hz,highest_dbfs,lowest_dbfs,swing_db\n";
-    for (const auto& m : machines)
-        for (const MixSwing& mix : m.mixSwings)
+    file << "machine,mix_pct,tone_hz,highest_dbfs,lowest_dbfs,swing_db,flutter_pct\n";
+    const auto rows = [&file](const std::string& key, const std::vector<MixSwing>& swings, const char* flutter) {
+        for (const MixSwing& mix : swings)
             for (const LevelSwing& tone : mix.tones)
-                file << m.key << "," << fixed(mix.mixPercent, 0) << "," << fixed(tone.toneHz, 0) << ","
+                file << key << "," << fixed(mix.mixPercent, 0) << "," << fixed(tone.toneHz, 0) << ","
                      << fixed(tone.highestDbfs, 2) << "," << fixed(tone.lowestDbfs, 2) << ","
-                     << fixed(tone.swingDb(), 2) << "\n";
+                     << fixed(tone.swingDb(), 2) << "," << flutter << "\n";
+    };
+    for (const auto& m : machines) rows(m.key, m.mixSwings, "100");
+    for (const auto& m : machines) rows(m.key, m.steadyMixSwings, "0");
 }
 
 // One row per control and setting, each measured with the other control at its default.

@@ -407,13 +407,18 @@ void mixSwingSection(std::ostream& out, const std::vector<MachineMeasurements>& 
     out << " |\n|---";
     for (std::size_t i = 0; i < percents.size(); ++i) out << "|---";
     out << "|\n";
-    for (const auto& m : machines) {
-        if (m.mixSwings.empty()) continue;
-        out << "| " << m.name;
-        for (const MixSwing& mix : m.mixSwings) out << " | " << swingText(mix);
+    const auto rows = [&out](const std::string& name, const std::vector<MixSwing>& swings) {
+        if (swings.empty()) return;
+        out << "| " << name;
+        for (const MixSwing& mix : swings) out << " | " << swingText(mix);
         out << " |\n";
-    }
-    out << "\nEvery tone: [" << CsvNames::mixSwing << "](" << CsvNames::mixSwing << ").\n\n";
+    };
+    for (const auto& m : machines) rows(m.name, m.mixSwings);
+    for (const auto& m : machines) rows(m.name + ", Wow & Flutter 0 %", m.steadyMixSwings);
+    out << "\nWith Wow & Flutter at 0 % the tape's delay stands still, and the comb with it: what still swings "
+           "comes from the machine's own level wobble and dropouts (which also shift the phase of tones near the "
+           "3 kHz split of the two bands they move), blended down.\n"
+        << "\nEvery tone: [" << CsvNames::mixSwing << "](" << CsvNames::mixSwing << ").\n\n";
 }
 
 }  // namespace

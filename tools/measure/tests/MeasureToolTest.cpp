@@ -160,6 +160,12 @@ TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
         }
     }
     EXPECT_TRUE(settings[3].hiss.empty() && settings[3].flutter.empty()) << "switched off";
+    // The blend is measured again at a steady speed: the machine with wow and flutter at 0 % set last.
+    const auto steady = measure::steadySpeed(settings[0]);
+    ASSERT_TRUE(steady);
+    EXPECT_EQ(steady->parameters.back().index, settings[0].flutter[0].parameter.index);
+    EXPECT_EQ(steady->parameters.back().value, 0.0f);
+    EXPECT_FALSE(measure::steadySpeed(settings[3]));
 }
 
 }  // namespace
