@@ -335,8 +335,11 @@ void characterSection(std::ostream& out, const std::vector<MachineMeasurements>&
         << hertz(quiet.toneHz) << " tone at " << signedFixed(quiet.levelDbfs, 0)
         << " dBFS: a machine hisses only while its tape carries a signal, and this one keeps the hiss on while "
            "staying far below the level where the hiss rises with the signal, so what is read is the hiss "
-           "alone. Its S/N is the maximum output level (k3 = 3 %) over that A-weighted noise. Wow and flutter "
-           "are read as in “Wow and flutter”.\n\n"
+           "alone. Its S/N is the maximum output level (k3 = 3 %) over that A-weighted noise. At 0 % there is no "
+           "hiss: what is read there is the quiet tone's own modulation noise, the floor under the other two. "
+           "Wow and flutter are read as in “Wow and flutter”; at 0 % the speed is steady, and what the meter "
+           "still reads on the cassette decks is the phase shift that their level wobble and dropouts give a "
+           "tone near the 3 kHz split of the two bands they move.\n\n"
            "| Machine | Control at | Hiss, unweighted | Hiss, A-weighted | Hiss S/N (A) | Wow & flutter, weighted "
            "peak (2σ) | Weighted RMS |\n|---|---|---|---|---|---|---|\n";
     std::string listener;
