@@ -67,7 +67,9 @@ TEST(HissControl, AtFullEachMachineHissesAsItsClassAndTwiceAsLoudAtTheTop) {
 
         const measure::NoiseWithTone& real = hissAt(hiss, 100.0).noise;
         ASSERT_TRUE(real.added);
-        EXPECT_NEAR(real.aWeightedDbfs, machine.hissAWeightedDbfs, 0.05) << "the calibrated level";
+        // Four times the spread that 1.49 s of noise gives the reading, so that
+        // another draw of the same hiss still passes and a changed level does not.
+        EXPECT_NEAR(real.aWeightedDbfs, machine.hissAWeightedDbfs, 0.1) << "the calibrated level";
         EXPECT_NEAR(top.outputDbfs - real.aWeightedDbfs, machine.publishedSnrDb, 1.0) << "S/N (A)";
         // Twice the amplitude is 6.02 dB; what the quiet tone's own modulation
         // noise adds beside it is far smaller than the tolerance.
