@@ -95,4 +95,19 @@ TEST(WowAndFlutterControl, TheTopDoublesTheMachinesOwnAndTheMiddleIsItExactly) {
     }
 }
 
+// At 0 % the speed is steady: the bench reads below 0.001 %. This fails on the
+// two cassette decks (0.040 % and 0.007 %): their level wobble and dropouts
+// move two bands split at 3 kHz, which shifts the phase of the 3150 Hz test
+// tone, and the flutter meter reads that as speed. The Reel-to-Reel passes.
+TEST(WowAndFlutterControl, AtZeroTheBenchReadsASteadySpeed) {
+    for (const CalibratedMachine& machine : kMachines) {
+        SCOPED_TRACE(machine.name);
+        const OnTheBench bench(machine.name);
+        ASSERT_FALSE(bench.setting.flutter.empty());
+        ASSERT_EQ(bench.setting.flutter.front().percent, 0.0);
+        const auto steady = measure::measureFlutterSettings(bench.at({bench.setting.flutter.front()}));
+        EXPECT_LT(steady.front().flutter.weightedPeak, 0.00001) << "0.001 %";
+    }
+}
+
 }  // namespace
