@@ -72,7 +72,10 @@ struct TapeModel {
     double hissModSlope;        // dB of hiss gain per dB above the threshold
     double hissModThresholdDb;
     double hissModMaxDb;
-    double hissLevelDb;         // the generator's white noise at 100 %, dB re full scale RMS
+    // The generator's white noise at 100 %, dB re full scale RMS, before the
+    // shelves colour it: chosen so that the coloured hiss, measured at the
+    // output, lies the class's published S/N below the machine's k3 = 3 % level.
+    double hissLevelDb;
 
     // Wow (random speed deviation) and flutter (periodic speed components).
     double wowRandomDepth;      // fraction of nominal speed per unit noise

@@ -55,8 +55,9 @@ TEST(TapeMachineDesign, DeEmphasisUndoesEmphasis)
 }
 
 // Each equaliser section of each model is designed from the fields it is meant
-// to use: peaks reach their gain at their centre, shelves theirs at Nyquist,
-// the high-passes block DC and pass Nyquist.
+// to use: peaks reach their gain at their centre, high shelves theirs at
+// Nyquist and low shelves theirs at DC (each half of it at its corner), the
+// high-passes block DC and pass Nyquist.
 TEST(TapeMachineDesign, SectionsReachTheirModelGains)
 {
     const double rate = 96000.0;  // every corner lies below 0.49 * fs
@@ -72,6 +73,12 @@ TEST(TapeMachineDesign, SectionsReachTheirModelGains)
         EXPECT_NEAR(machine->highShelf.magnitudeAt(nyquist, rate), gain(model.highShelfGainDb), 1e-9) << model.name;
         EXPECT_NEAR(machine->highShelf.magnitudeAt(model.highShelfFreq, rate), gain(model.highShelfGainDb / 2.0), 1e-9);
         EXPECT_NEAR(machine->emphasis.magnitudeAt(nyquist, rate), gain(model.emphasisGainDb), 1e-9) << model.name;
+        EXPECT_NEAR(machine->hissLowShelf.magnitudeAt(0.0, rate), gain(model.hissLowShelfGainDb), 1e-9) << model.name;
+        EXPECT_NEAR(machine->hissLowShelf.magnitudeAt(model.hissLowShelfFreq, rate), gain(model.hissLowShelfGainDb / 2.0),
+                    1e-9);
+        EXPECT_NEAR(machine->hissHighShelf.magnitudeAt(nyquist, rate), gain(model.hissHighShelfGainDb), 1e-9) << model.name;
+        EXPECT_NEAR(machine->hissHighShelf.magnitudeAt(model.hissHighShelfFreq, rate),
+                    gain(model.hissHighShelfGainDb / 2.0), 1e-9);
         EXPECT_NEAR(machine->lowCut.magnitudeAt(model.lowCutFreq, rate), model.lowCutQ, 1e-9) << model.name;
         EXPECT_NEAR(machine->dcBlock.magnitudeAt(5.0, rate), 0.70710678, 1e-8) << model.name;
         for (const BiquadCoeffs* highpass : {&machine->lowCut, &machine->dcBlock}) {

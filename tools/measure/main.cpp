@@ -61,7 +61,9 @@ void usage(std::ostream& out) {
            "dropouts, latency and noise floor. Ferro Wind is measured as each of its three\n"
            "tape machines and with the power off as a control, and each machine also blended\n"
            "with the dry input at 30, 50 and 70 % mix, for how far a steady tone's level\n"
-           "swings; any other effect is measured once, as it loads. Writes report.md, the\n"
+           "swings (as it runs and at a steady speed), and with its Hiss and its Wow &\n"
+           "Flutter at 0, 100 and 200 %, for the hiss beside a quiet tone and the wow and\n"
+           "flutter; any other effect is measured once, as it loads. Writes report.md, the\n"
            "data as CSV files, and PNG charts.\n"
            "\n"
            "Options:\n"
@@ -221,7 +223,15 @@ int main(int argc, char** argv) {
                     const auto start = std::chrono::steady_clock::now();
                     machines[i] = measureMachine(settings[i].name, pluginFactory(library, options.rate, settings[i]),
                                                  driveVariants(library, options.rate, settings[i]));
-                    machines[i].mixSwings = measureMixSwings(mixVariants(library, options.rate, settings[i]));
+                    const auto variants = [&](const std::vector<PercentSetting>& steps) {
+                        return controlVariants(library, options.rate, settings[i], steps);
+                    };
+                    machines[i].mixSwings = measureMixSwings(variants(settings[i].mixes));
+                    if (const auto steady = steadySpeed(settings[i]))
+                        machines[i].steadyMixSwings = measureMixSwings(
+                            controlVariants(library, options.rate, *steady, steady->mixes));
+                    machines[i].hiss = measureHissSettings(variants(settings[i].hiss), wholeSampleLatency(machines[i].latency));
+                    machines[i].flutterSettings = measureFlutterSettings(variants(settings[i].flutter));
                     machines[i].key = settings[i].key;
                     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
                     const std::lock_guard<std::mutex> lock(progress);

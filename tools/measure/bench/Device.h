@@ -23,6 +23,13 @@ public:
 // on which measurement ran before it.
 using DeviceFactory = std::function<std::unique_ptr<Device>()>;
 
+// The device with one of its controls at a percentage, for a figure read at
+// each setting of that control.
+struct ControlVariant {
+    double percent = 0.0;
+    DeviceFactory makeDevice;
+};
+
 // Peak amplitude of a sine at a level in dBFS (0 dBFS: a full-scale sine, peak 1.0).
 double amplitudeOf(double dbfs);
 double dbfsOf(double amplitude);

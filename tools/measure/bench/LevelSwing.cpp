@@ -39,10 +39,10 @@ const LevelSwing& MixSwing::worst() const {
                              [](const LevelSwing& a, const LevelSwing& b) { return a.swingDb() < b.swingDb(); });
 }
 
-std::vector<MixSwing> measureMixSwings(const std::vector<MixVariant>& mixes, const LevelSwingPlan& plan) {
+std::vector<MixSwing> measureMixSwings(const std::vector<ControlVariant>& mixes, const LevelSwingPlan& plan) {
     std::vector<MixSwing> swings;
-    for (const MixVariant& mix : mixes) {
-        MixSwing swing{mix.mixPercent, {}};
+    for (const ControlVariant& mix : mixes) {
+        MixSwing swing{mix.percent, {}};
         for (double hz : swingTones()) swing.tones.push_back(measureLevelSwing(*mix.makeDevice(), hz, plan));
         swings.push_back(std::move(swing));
     }

@@ -40,12 +40,7 @@ struct MixSwing {
     const LevelSwing& worst() const;
 };
 
-struct MixVariant {
-    double mixPercent = 0.0;
-    DeviceFactory makeDevice;
-};
-
 // Every tone of swingTones() through each mix, each from a freshly made device.
-std::vector<MixSwing> measureMixSwings(const std::vector<MixVariant>& mixes, const LevelSwingPlan& plan = {});
+std::vector<MixSwing> measureMixSwings(const std::vector<ControlVariant>& mixes, const LevelSwingPlan& plan = {});
 
 }  // namespace measure

@@ -4,13 +4,15 @@
 // A tape machine plug-in (a "Tape" parameter whose display names the three
 // machines, and a "Power" switch) is measured as each machine, plus power off as
 // a control, and its aliasing at drive 0 dB and at the top of the "Drive"
-// range; each machine is also blended with the dry input by its "Mix" control.
+// range; each machine is also blended with the dry input by its "Mix" control,
+// and its "Hiss" and "Wow & Flutter" are measured at 0, 100 and 200 %.
 // Any other plug-in is measured once, as it loads, and named by its own name
 // and the display of its parameters, so the report never calls a plain gain a
 // cassette deck.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,9 @@ struct DriveSetting {
     ParameterSetting parameter;
 };
 
-// A mix at which the level swing of a steady tone is measured, and how it is set.
-struct MixSetting {
+// A percentage at which a control is measured (the mix, the hiss, wow and
+// flutter), and how it is set.
+struct PercentSetting {
     double percent = 0.0;
     ParameterSetting parameter;
 };
@@ -44,11 +47,16 @@ struct MachineSetting {
     std::string key;   // short name for file columns
     std::vector<ParameterSetting> parameters;
     std::vector<DriveSetting> drives;  // none: aliasing is measured as the setting stands
-    std::vector<MixSetting> mixes;     // none: no level swing is measured
+    std::vector<PercentSetting> mixes;    // none: no level swing is measured
+    std::vector<PercentSetting> hiss;     // none: no hiss is measured
+    std::vector<PercentSetting> flutter;  // none: wow and flutter only as the setting stands
 };
 
 // Whether the plug-in is the tape machine, measured as each machine and switched off.
 bool isTapeMachinePlugin(vsthost::Effect& plugin);
+
+// The setting with its wow and flutter at 0 %, a steady speed, when it has that control.
+std::optional<MachineSetting> steadySpeed(const MachineSetting& setting);
 
 // In report order. Reads the plug-in's parameters and leaves them as they were.
 std::vector<MachineSetting> benchSettings(vsthost::Effect& plugin);

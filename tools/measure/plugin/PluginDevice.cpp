@@ -67,11 +67,11 @@ std::vector<DriveVariant> driveVariants(const std::shared_ptr<vsthost::Library>&
     return variants;
 }
 
-std::vector<MixVariant> mixVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
-                                    const MachineSetting& setting) {
-    std::vector<MixVariant> variants;
-    for (const MixSetting& mix : setting.mixes)
-        variants.push_back({mix.percent, factoryWith(library, sampleRate, setting, mix.parameter)});
+std::vector<ControlVariant> controlVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                                           const MachineSetting& setting, const std::vector<PercentSetting>& steps) {
+    std::vector<ControlVariant> variants;
+    for (const PercentSetting& step : steps)
+        variants.push_back({step.percent, factoryWith(library, sampleRate, setting, step.parameter)});
     return variants;
 }
 

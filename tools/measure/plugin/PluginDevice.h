@@ -44,8 +44,9 @@ DeviceFactory pluginFactory(std::shared_ptr<vsthost::Library> library, double sa
 std::vector<DriveVariant> driveVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
                                         const MachineSetting& setting);
 
-// The setting at each of its mixes (none when it names no mix).
-std::vector<MixVariant> mixVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
-                                    const MachineSetting& setting);
+// The setting with one more control at each of `steps` (its mixes, hiss or
+// flutter settings; none when it names none).
+std::vector<ControlVariant> controlVariants(const std::shared_ptr<vsthost::Library>& library, double sampleRate,
+                                           const MachineSetting& setting, const std::vector<PercentSetting>& steps);
 
 }  // namespace measure

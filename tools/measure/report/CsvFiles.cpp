@@ -99,16 +99,41 @@ void writeNoise(const std::string& directory, const std::vector<MachineMeasureme
 
 void writeMixSwing(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
     std::ofstream file = openFile(directory, CsvNames::mixSwing);
-    file << "machine,mix_pct,tone_hz,highest_dbfs,lowest_dbfs,swing_db\n";
-    for (const auto& m : machines)
-        for (const MixSwing& mix : m.mixSwings)
+    file << "machine,mix_pct,tone_hz,highest_dbfs,lowest_dbfs,swing_db,flutter_pct\n";
+    const auto rows = [&file](const std::string& key, const std::vector<MixSwing>& swings, const char* flutter) {
+        for (const MixSwing& mix : swings)
             for (const LevelSwing& tone : mix.tones)
-                file << m.key << "," << fixed(mix.mixPercent, 0) << "," << fixed(tone.toneHz, 0) << ","
+                file << key << "," << fixed(mix.mixPercent, 0) << "," << fixed(tone.toneHz, 0) << ","
                      << fixed(tone.highestDbfs, 2) << "," << fixed(tone.lowestDbfs, 2) << ","
-                     << fixed(tone.swingDb(), 2) << "\n";
+                     << fixed(tone.swingDb(), 2) << "," << flutter << "\n";
+    };
+    for (const auto& m : machines) rows(m.key, m.mixSwings, "100");
+    for (const auto& m : machines) rows(m.key, m.steadyMixSwings, "0");
+}
+
+// One row per control and setting, each measured with the other control at its default.
+void writeCharacter(const std::string& directory, const std::vector<MachineMeasurements>& machines) {
+    std::ofstream file = openFile(directory, CsvNames::character);
+    file << "machine,control,percent,noise_dbfs,noise_a_dbfs,snr_a_db,weighted_peak_pct,weighted_rms_pct\n";
+    for (const auto& m : machines) {
+        for (const HissAtSetting& hiss : m.hiss) {
+            const NoiseWithTone& n = hiss.noise;
+            const std::optional<double> snr = hissSignalToNoiseA(m, hiss);
+            file << m.key << ",hiss," << fixed(hiss.percent, 0) << "," << (n.added ? fixed(n.noiseDbfs, 2) : "")
+                 << "," << (n.added ? fixed(n.aWeightedDbfs, 2) : "") << "," << (snr ? fixed(*snr, 2) : "") << ",,\n";
+        }
+        for (const FlutterAtSetting& f : m.flutterSettings)
+            file << m.key << ",flutter," << fixed(f.percent, 0) << ",,,," << fixed(f.flutter.weightedPeak * 100.0, 5)
+                 << "," << fixed(f.flutter.weightedRms * 100.0, 5) << "\n";
+    }
 }
 
 }  // namespace
+
+bool anyCharacterControl(const std::vector<MachineMeasurements>& machines) {
+    return std::any_of(machines.begin(), machines.end(),
+                       [](const auto& m) { return !m.hiss.empty() || !m.flutterSettings.empty(); });
+}
 
 bool anyMixSwing(const std::vector<MachineMeasurements>& machines) {
     return std::any_of(machines.begin(), machines.end(), [](const auto& m) { return !m.mixSwings.empty(); });
@@ -123,6 +148,7 @@ void writeCsvFiles(const std::string& directory, const std::vector<MachineMeasur
     writeAliasing(directory, machines);
     writeNoise(directory, machines);
     if (anyMixSwing(machines)) writeMixSwing(directory, machines);
+    if (anyCharacterControl(machines)) writeCharacter(directory, machines);
 }
 
 }  // namespace measure

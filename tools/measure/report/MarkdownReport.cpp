@@ -52,10 +52,31 @@ std::string worstAliases(const MachineMeasurements& m) {
     return output + " dB (re input: " + input + " dB)";
 }
 
-std::string snrText(const MachineMeasurements& m) {
-    const std::optional<double> snr = signalToNoiseA(m);
+// A ratio to the maximum output level, or why there is none.
+std::string ratioText(const std::optional<double>& snr, const NoiseWithTone& noise) {
     if (snr) return fixed(*snr, 1) + " dB";
-    return m.noiseWithTone.added ? "– (3 % not reached)" : "no added noise";
+    return noise.added ? "– (3 % not reached)" : "no added noise";
+}
+
+std::string snrText(const MachineMeasurements& m) { return ratioText(signalToNoiseA(m), m.noiseWithTone); }
+
+std::string hissSnrText(const MachineMeasurements& m, const HissAtSetting& hiss) {
+    return ratioText(hissSignalToNoiseA(m, hiss), hiss.noise);
+}
+
+// The hiss control's setting that stands for the real machine.
+constexpr double kRealHissPercent = 100.0;
+
+const HissAtSetting* hissAt(const MachineMeasurements& m, double percent) {
+    for (const HissAtSetting& hiss : m.hiss)
+        if (hiss.percent == percent) return &hiss;
+    return nullptr;
+}
+
+const FlutterAtSetting* flutterAt(const MachineMeasurements& m, double percent) {
+    for (const FlutterAtSetting& flutter : m.flutterSettings)
+        if (flutter.percent == percent) return &flutter;
+    return nullptr;
 }
 
 
@@ -260,8 +281,11 @@ void aliasingSection(std::ostream& out, const std::vector<MachineMeasurements>& 
 
 void noiseSection(std::ostream& out, const std::vector<MachineMeasurements>& machines) {
     out << "## Noise with a signal\n\n"
-           "The machines hiss only while the tape carries a signal, so the noise is measured under a 1 kHz tone at "
-           "−20 dBFS: after 1 s, the output over 1.49 s after the latency, everything from 20 Hz to 20 kHz outside "
+           "The machines add noise only while the tape carries a signal: with the Hiss control at its default, "
+           "0 %, the noise that the tape's level wobble, dropouts and flutter make of the signal itself "
+           "(modulation noise), and the hiss on top of it as far as the control asks (see the next section). "
+           "So the noise is measured under a 1 kHz tone at "
+           "−20 dBFS, with the controls at their defaults: after 1 s, the output over 1.49 s after the latency, everything from 20 Hz to 20 kHz outside "
            "±(25 Hz + 2 %) of the tone and of each of its harmonics (2 % of the harmonic's frequency). The noise "
            "goes on under those skirts, so each is filled at the level of the noise on either side of it. "
            "Unweighted and A-weighted (IEC 61672-1), relative to the RMS of a full-scale sine. The S/N is the "
@@ -284,13 +308,75 @@ void noiseSection(std::ostream& out, const std::vector<MachineMeasurements>& mac
     if (listener.empty()) {
         out << "no machine adds hiss that the bench can read.\n";
     } else {
-        out << "under music, the hiss lies this far below the loudest clean level, weighted as the ear hears "
-               "quiet sound: "
+        out << "under music, the noise the machine adds lies this far below the loudest clean level, weighted "
+               "as the ear hears quiet sound: "
             << listener << ".\n";
     }
     out << "\nData: [" << CsvNames::noise << "](" << CsvNames::noise
         << "); empty noise fields mean no added noise, an empty S/N also a machine without a maximum output "
            "level.\n\n";
+}
+
+// A reading at one setting of a character control, or a dash where that
+// control was not measured at that setting.
+template <class Reading, class Text>
+std::string settingText(const Reading* reading, Text text) {
+    return reading ? text(*reading) : std::string("–");
+}
+
+void characterSection(std::ostream& out, const std::vector<MachineMeasurements>& machines) {
+    const NoiseWithToneSettings quiet = quietToneSettings();
+    out << "## Hiss and wow & flutter controls\n\n"
+           "The Hiss control sets how loud the tape hisses, from none (0 %, the default) through the hiss of "
+           "the real class of machine (100 %) to twice its amplitude (200 %, a worn tape); the Wow & Flutter "
+           "control scales the speed deviation, from a steady speed (0 %) through the machine as it always ran "
+           "(100 %, the default) to twice the deviation (200 %). Each is measured with the other at its default. "
+           "The hiss is read as “Noise with a signal” reads noise, but beside a "
+        << hertz(quiet.toneHz) << " tone at " << signedFixed(quiet.levelDbfs, 0)
+        << " dBFS: a machine hisses only while its tape carries a signal, and this one keeps the hiss on while "
+           "staying far below the level where the hiss rises with the signal, so what is read is the hiss "
+           "alone. Its S/N is the maximum output level (k3 = 3 %) over that A-weighted noise. At 0 % there is no "
+           "hiss: what is read there is the quiet tone's own modulation noise, the floor under the other two. "
+           "Wow and flutter are read as in “Wow and flutter”; at 0 % the speed is steady, and what the meter "
+           "still reads on the cassette decks is the phase shift that their level wobble and dropouts give a "
+           "tone near the 3 kHz split of the two bands they move.\n\n"
+           "| Machine | Control at | Hiss, unweighted | Hiss, A-weighted | Hiss S/N (A) | Wow & flutter, weighted "
+           "peak (2σ) | Weighted RMS |\n|---|---|---|---|---|---|---|\n";
+    std::string listener;
+    for (const auto& m : machines) {
+        std::vector<double> percents;
+        for (const HissAtSetting& hiss : m.hiss) percents.push_back(hiss.percent);
+        for (const FlutterAtSetting& flutter : m.flutterSettings)
+            if (!hissAt(m, flutter.percent)) percents.push_back(flutter.percent);
+        for (double setting : percents) {
+            const HissAtSetting* hiss = hissAt(m, setting);
+            const FlutterAtSetting* flutter = flutterAt(m, setting);
+            const auto level = [](double dbfs) { return signedFixed(dbfs, 1) + " dBFS"; };
+            out << "| " << m.name << " | " << fixed(setting, 0) << " % | "
+                << settingText(hiss, [&](const HissAtSetting& h) {
+                       return h.noise.added ? level(h.noise.noiseDbfs) : std::string("no added noise");
+                   })
+                << " | "
+                << settingText(hiss, [&](const HissAtSetting& h) {
+                       return h.noise.added ? level(h.noise.aWeightedDbfs) : std::string("–");
+                   })
+                << " | " << settingText(hiss, [&](const HissAtSetting& h) { return hissSnrText(m, h); }) << " | "
+                << settingText(flutter, [](const FlutterAtSetting& f) { return "±" + percent(f.flutter.weightedPeak, 4); })
+                << " | " << settingText(flutter, [](const FlutterAtSetting& f) { return percent(f.flutter.weightedRms, 4); })
+                << " |\n";
+        }
+        if (const HissAtSetting* real = hissAt(m, kRealHissPercent))
+            if (const std::optional<double> snr = hissSignalToNoiseA(m, *real))
+                listener += (listener.empty() ? "" : ", ") + fixed(*snr, 0) + " dB on the " + m.name;
+    }
+    if (!listener.empty())
+        out << "\nFor a listener: at Hiss " << fixed(kRealHissPercent, 0)
+            << " %, in a quiet passage, the hiss lies this far below the loudest clean level, weighted as the ear "
+               "hears quiet sound: "
+            << listener << ".\n";
+    out << "\nData: [" << CsvNames::character << "](" << CsvNames::character
+        << "); empty fields where a control was not measured at that setting or added nothing the bench can "
+           "read.\n\n";
 }
 
 // The swing of the tone that swings most: "19.8 dB at 1.00 kHz".
@@ -324,13 +410,18 @@ void mixSwingSection(std::ostream& out, const std::vector<MachineMeasurements>& 
     out << " |\n|---";
     for (std::size_t i = 0; i < percents.size(); ++i) out << "|---";
     out << "|\n";
-    for (const auto& m : machines) {
-        if (m.mixSwings.empty()) continue;
-        out << "| " << m.name;
-        for (const MixSwing& mix : m.mixSwings) out << " | " << swingText(mix);
+    const auto rows = [&out](const std::string& name, const std::vector<MixSwing>& swings) {
+        if (swings.empty()) return;
+        out << "| " << name;
+        for (const MixSwing& mix : swings) out << " | " << swingText(mix);
         out << " |\n";
-    }
-    out << "\nEvery tone: [" << CsvNames::mixSwing << "](" << CsvNames::mixSwing << ").\n\n";
+    };
+    for (const auto& m : machines) rows(m.name, m.mixSwings);
+    for (const auto& m : machines) rows(m.name + ", Wow & Flutter 0 %", m.steadyMixSwings);
+    out << "\nWith Wow & Flutter at 0 % the tape's delay stands still, and the comb with it: what still swings "
+           "comes from the machine's own level wobble and dropouts (which also shift the phase of tones near the "
+           "3 kHz split of the two bands they move), blended down.\n"
+        << "\nEvery tone: [" << CsvNames::mixSwing << "](" << CsvNames::mixSwing << ").\n\n";
 }
 
 }  // namespace
@@ -342,15 +433,18 @@ std::string comparisonTable(const std::vector<MachineMeasurements>& machines) {
         drives += (drives.empty() ? "" : " / ") + driveText(sweep);
     out << "| Machine | Wow & flutter, weighted peak (2σ) | Weighted RMS | Response, −3 dB at −20 dBFS | "
            "Maximum output level (k3 = 3 %) | Dropouts per minute | Worst alias, drive "
-        << drives << " | S/N (A) with a signal |\n|---|---|---|---|---|---|---|---|\n";
+        << drives << " | S/N (A) with a signal | S/N, hiss at " << fixed(kRealHissPercent, 0)
+        << " % |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& m : machines) {
+        const HissAtSetting* hiss = hissAt(m, kRealHissPercent);
         out << "| **" << m.name << "** (measured) | ±" << percent(m.flutter.weightedPeak, 3) << " | "
             << percent(m.flutter.weightedRms, 3) << " | " << bandText(summariseResponse(m.responseLow)) << " | "
-            << molText(m) << " | " << dropoutRate(m) << " | " << worstAliases(m) << " | " << snrText(m) << " |\n";
+            << molText(m) << " | " << dropoutRate(m) << " | " << worstAliases(m) << " | " << snrText(m) << " | "
+            << (hiss ? hissSnrText(m, *hiss) + " (A)" : "–") << " |\n";
     }
     for (const auto& p : publishedMachines()) {
         out << "| " << p.name << " (published) | " << p.weightedPeak << " | " << p.weightedRms << " | " << p.response
-            << " | " << p.maximumOutput << " | – | – | – |\n";
+            << " | " << p.maximumOutput << " | – | – | – | " << p.signalToNoise << " |\n";
     }
     return out.str();
 }
@@ -365,8 +459,13 @@ void writeMarkdownReport(const std::string& path, const RunDescription& run,
         << comparisonTable(machines)
         << "\nThe published figures are typical of real machines: the DIN 45500 hi-fi "
            "minimum (wow and flutter within ±0.2 % weighted, response 40 Hz – 12.5 kHz, maximum level where the "
-           "third harmonic reaches 3 %), a consumer cassette mechanism, a reference-grade cassette deck of the "
-           "early 1980s, and consumer and professional reel-to-reel machines.\n\n";
+           "third harmonic reaches 3 %, noise at least 56 dB below it weighted and 46 dB unweighted), a home tape "
+           "machine of the mid-1960s without noise reduction, a consumer cassette mechanism, a reference-grade "
+           "cassette deck of the early 1980s, a 15 ips open-reel deck of 1977, and consumer and professional "
+           "reel-to-reel machines. The hiss of each machine at 100 % stands for one of them: the Consumer "
+           "Cassette Deck for the home machine without noise reduction, the Reference Japanese Tape Deck for the "
+           "hi-fi minimum, the Reel-to-Reel for the 15 ips open-reel deck (docs/character.md names the "
+           "sources).\n\n";
     frequencyResponseSection(out, machines, run);
     distortionSection(out, machines, run);
     flutterSection(out, machines, run);
@@ -374,6 +473,7 @@ void writeMarkdownReport(const std::string& path, const RunDescription& run,
     latencySection(out, machines, run);
     aliasingSection(out, machines, run);
     noiseSection(out, machines);
+    if (anyCharacterControl(machines)) characterSection(out, machines);
     if (anyMixSwing(machines)) mixSwingSection(out, machines);
     if (!run.chartsDrawn) out << "Charts were not drawn: gnuplot with the pngcairo terminal was not found.\n\n";
     out << "## How the meters are checked\n\n"

@@ -127,6 +127,7 @@ TEST(BenchSettings, AnotherPlugInIsNamedByItsOwnParameters) {
     EXPECT_TRUE(settings[0].parameters.empty()) << "measured as it loads";
     EXPECT_TRUE(settings[0].drives.empty()) << "no drive to turn";
     EXPECT_TRUE(settings[0].mixes.empty()) << "no mix to blend";
+    EXPECT_TRUE(settings[0].hiss.empty() && settings[0].flutter.empty()) << "no tape character";
 }
 
 TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
@@ -149,6 +150,22 @@ TEST(BenchSettings, TheTapeMachineIsMeasuredAsEachMachineAndSwitchedOff) {
         EXPECT_EQ(settings[i].mixes[1].parameter.value, 0.5f);
     }
     EXPECT_TRUE(settings[3].mixes.empty());
+    // The hiss and wow and flutter run from 0 to 200 %: 100 % is the middle of the range.
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (const auto* steps : {&settings[i].hiss, &settings[i].flutter}) {
+            ASSERT_EQ(steps->size(), 3u) << settings[i].name;
+            EXPECT_EQ((*steps)[1].percent, 100.0);
+            EXPECT_EQ((*steps)[1].parameter.value, 0.5f);
+            EXPECT_EQ((*steps)[2].parameter.text, "200");
+        }
+    }
+    EXPECT_TRUE(settings[3].hiss.empty() && settings[3].flutter.empty()) << "switched off";
+    // The blend is measured again at a steady speed: the machine with wow and flutter at 0 % set last.
+    const auto steady = measure::steadySpeed(settings[0]);
+    ASSERT_TRUE(steady);
+    EXPECT_EQ(steady->parameters.back().index, settings[0].flutter[0].parameter.index);
+    EXPECT_EQ(steady->parameters.back().value, 0.0f);
+    EXPECT_FALSE(measure::steadySpeed(settings[3]));
 }
 
 }  // namespace
