@@ -23,7 +23,7 @@ const TapeModel kTapeModels[kTapeModelCount] = {
         // below the k3 = 3 % level. Ferric tape's 120 us replay equalisation
         // lifts the hiss 6 dB an octave from 1.3 kHz (the low shelf holds what
         // lies below down), the narrow head's losses take it down above 8 kHz.
-        1, 2600.0, -11.0, 9000.0, -8.0, 0.3, -40.0, 6.0, -54.3,  // hiss
+        1, 2600.0, -11.0, 9000.0, -8.0, 0.3, -40.0, 6.0, -52.83,  // hiss
         0.0013556971, 13.4980554,                     // wow
         2,
         {9.9995, 1.0005, 0.0, 0.0, 0.0, 0.0},
@@ -49,7 +49,7 @@ const TapeModel kTapeModels[kTapeModelCount] = {
         // Hiss: a reference cassette deck meeting the hi-fi minimum without
         // noise reduction, 56 dB below the k3 = 3 % level; chrome-class tape's
         // 70 us equalisation lifts it from 2.3 kHz, up to the deck's wide top.
-        1, 4500.0, -12.0, 16000.0, -4.0, 0.2, -40.0, 4.0, -68.2,
+        1, 4500.0, -12.0, 16000.0, -4.0, 0.2, -40.0, 4.0, -67.04,
         5.43112173e-05, 4.63168249,
         3,
         {0.55, 3.2, 9.5, 0.0, 0.0, 0.0},
@@ -75,7 +75,7 @@ const TapeModel kTapeModels[kTapeModelCount] = {
         // Hiss: an open-reel machine at 15 ips, 60 dB below the k3 = 3 % level;
         // the 35 us equalisation of that speed lifts it only from 4.5 kHz, so
         // it is the brightest and most even of the three.
-        1, 8000.0, -10.0, 18000.0, -3.0, 0.1, -40.0, 3.0, -56.9,
+        1, 8000.0, -10.0, 18000.0, -3.0, 0.1, -40.0, 3.0, -56.44,
         2.4314028e-05, 10.641129,
         1,
         {2.001, 0.0, 0.0, 0.0, 0.0, 0.0},

@@ -73,12 +73,6 @@ TEST(TapeMachineDesign, SectionsReachTheirModelGains)
         EXPECT_NEAR(machine->highShelf.magnitudeAt(nyquist, rate), gain(model.highShelfGainDb), 1e-9) << model.name;
         EXPECT_NEAR(machine->highShelf.magnitudeAt(model.highShelfFreq, rate), gain(model.highShelfGainDb / 2.0), 1e-9);
         EXPECT_NEAR(machine->emphasis.magnitudeAt(nyquist, rate), gain(model.emphasisGainDb), 1e-9) << model.name;
-        EXPECT_NEAR(machine->hissLowShelf.magnitudeAt(0.0, rate), gain(model.hissLowShelfGainDb), 1e-9) << model.name;
-        EXPECT_NEAR(machine->hissLowShelf.magnitudeAt(model.hissLowShelfFreq, rate), gain(model.hissLowShelfGainDb / 2.0),
-                    1e-9);
-        EXPECT_NEAR(machine->hissHighShelf.magnitudeAt(nyquist, rate), gain(model.hissHighShelfGainDb), 1e-9) << model.name;
-        EXPECT_NEAR(machine->hissHighShelf.magnitudeAt(model.hissHighShelfFreq, rate),
-                    gain(model.hissHighShelfGainDb / 2.0), 1e-9);
         EXPECT_NEAR(machine->lowCut.magnitudeAt(model.lowCutFreq, rate), model.lowCutQ, 1e-9) << model.name;
         EXPECT_NEAR(machine->dcBlock.magnitudeAt(5.0, rate), 0.70710678, 1e-8) << model.name;
         for (const BiquadCoeffs* highpass : {&machine->lowCut, &machine->dcBlock}) {

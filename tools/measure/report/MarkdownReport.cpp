@@ -337,9 +337,9 @@ void characterSection(std::ostream& out, const std::vector<MachineMeasurements>&
            "staying far below the level where the hiss rises with the signal, so what is read is the hiss "
            "alone. Its S/N is the maximum output level (k3 = 3 %) over that A-weighted noise. At 0 % there is no "
            "hiss: what is read there is the quiet tone's own modulation noise, the floor under the other two. "
-           "Wow and flutter are read as in “Wow and flutter”; at 0 % the speed is steady, and what the meter "
-           "still reads on the cassette decks is the phase shift that their level wobble and dropouts give a "
-           "tone near the 3 kHz split of the two bands they move.\n\n"
+           "Wow and flutter are read as in “Wow and flutter”; at 0 % the tape stands still: its speed, and the "
+           "level wobble and dropouts of its treble, whose phase shift around the 3 kHz split of the two bands "
+           "they move the meter would read as flutter.\n\n"
            "| Machine | Control at | Hiss, unweighted | Hiss, A-weighted | Hiss S/N (A) | Wow & flutter, weighted "
            "peak (2σ) | Weighted RMS |\n|---|---|---|---|---|---|---|\n";
     std::string listener;
@@ -418,9 +418,8 @@ void mixSwingSection(std::ostream& out, const std::vector<MachineMeasurements>& 
     };
     for (const auto& m : machines) rows(m.name, m.mixSwings);
     for (const auto& m : machines) rows(m.name + ", Wow & Flutter 0 %", m.steadyMixSwings);
-    out << "\nWith Wow & Flutter at 0 % the tape's delay stands still, and the comb with it: what still swings "
-           "comes from the machine's own level wobble and dropouts (which also shift the phase of tones near the "
-           "3 kHz split of the two bands they move), blended down.\n"
+    out << "\nWith Wow & Flutter at 0 % the tape stands still, its delay and its treble's level wobble and "
+           "dropouts alike, and the comb with it.\n"
         << "\nEvery tone: [" << CsvNames::mixSwing << "](" << CsvNames::mixSwing << ").\n\n";
 }
 
