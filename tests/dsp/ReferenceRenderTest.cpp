@@ -35,6 +35,9 @@ struct RenderCase {
     bool modulation;
     bool hiss;  // a hiss generator of the test's own switched on
     std::uint64_t hash;
+    // The character controls: the model's own hiss and wow and flutter.
+    float hissShare = 0.0f;
+    double flutterScale = 1.0;
 };
 
 std::vector<float> signal(Signal kind, std::size_t n, double rate, std::uint32_t seed)
@@ -80,6 +83,12 @@ std::uint64_t render(const RenderCase& c, InstructionSet instructions)
 {
     auto machine = preparedMachine(c.model, c.rate);
     machine->instructions = instructions;
+    const bool hissing = c.hiss || c.hissShare > 0.0f;
+    if (c.hissShare > 0.0f || c.flutterScale != 1.0) {
+        machine->setCharacter(c.hissShare, c.flutterScale);
+        machine->reset();
+        machine->hissDirection = 1;
+    }
     TapeModel hissModel = *machine->model;
     if (c.hiss) {
         // A generator of its own, apart from the models' calibrated hiss, at
@@ -114,7 +123,7 @@ std::uint64_t render(const RenderCase& c, InstructionSet instructions)
     std::size_t next = 0;
     for (std::size_t done = 0; done < n;) {
         const std::size_t count = std::min(static_cast<std::size_t>(c.calls[next++ % c.calls.size()]), n - done);
-        if (c.hiss && done >= n / 2)
+        if (hissing && done >= n / 2)
             machine->hissDirection = -1;
         machine->process(left.data() + done, right.data() + done, outL.data() + done, outR.data() + done,
                          static_cast<int>(count), drive.data() + done, c.modulation);
@@ -168,6 +177,15 @@ TEST(ReferenceRender, RendersAreUnchangedBitForBit)
         {"reel noise 44.1k in one call", 2, 44100.0, Signal::Noise, kOneCall, true, false, 0x4ab4c6c1d9f3f044u},
         {"deck noise with hiss in two calls", 1, 48000.0, Signal::Noise, kTwoCalls, true, true, 0x8ebb1ee2a1a2c197u},
         {"cassette sweep with hiss", 0, 44100.0, Signal::Sweep, kEngineRuns, true, true, 0x5761338c4188b472u},
+        // The models' own character: their hiss, and wow and flutter scaled.
+        {"cassette noise, its hiss, wow and flutter at 200 %", 0, 48000.0, Signal::Noise, kOddCalls, true, false,
+         0xa317166bf2b406a6u, 1.0f, 2.0},
+        {"reel sweep, its hiss at 200 %, a steady tape", 2, 44100.0, Signal::Sweep, kEngineRuns, true, false,
+         0xa1fc336d59e80106u, 2.0f, 0.0},
+        {"deck noise, its hiss, odd calls", 1, 48000.0, Signal::Noise, kOddCalls, true, false, 0x05841722bc1e9fa9u,
+         1.0f, 1.0},
+        {"deck noise, its hiss, in two calls", 1, 48000.0, Signal::Noise, kTwoCalls, true, false, 0x05841722bc1e9fa9u,
+         1.0f, 1.0},
     };
     // Every compiled form of the loop that this processor runs.
     std::vector<InstructionSet> forms = {InstructionSet::baseline};

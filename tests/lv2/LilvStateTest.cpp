@@ -238,7 +238,7 @@ TEST(LilvState, FactoryPresetsLoadAndSoundDistinct) {
         renders.push_back(instance.render(input));
         EXPECT_TRUE(lv2test::allFinite(renders.back()));
     });
-    EXPECT_EQ(count, 7u);  // "Default" and the six
+    EXPECT_EQ(count, 9u);  // "Default" and the eight
     for (std::size_t a = 0; a < renders.size(); ++a)
         for (std::size_t b = a + 1; b < renders.size(); ++b) EXPECT_FALSE(renders[a] == renders[b]) << a << ", " << b;
 }
@@ -284,7 +284,7 @@ TEST(LilvState, EachVstProgramFileSoundsAsItsLv2Preset) {
         }
         EXPECT_EQ(differing, 0u) << label;
     });
-    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(count, 9u);
     unlink(in.c_str());
     unlink(out.c_str());
     rmdir(folder.c_str());
@@ -311,9 +311,10 @@ double rmsDbfs(const Stereo& s) {
 }
 
 // Drive takes level away from dynamic material, so each preset's Volume gives
-// it back: the demo comes out of every preset within 1.5 dB of its level with
-// the power off, and comparing a preset with the dry track is not a comparison
-// of loudness.
+// it back: the demo comes out of every factory preset within 0.3 dB of its
+// level with the power off, hiss and all, and comparing a preset with the dry
+// track is not a comparison of loudness. "Default" is the controls' defaults,
+// not a matched preset.
 TEST(LilvState, FactoryPresetsPlayTheDemoAsLoudAsPowerOff) {
     World w;
     ASSERT_NE(w.plugin, nullptr);
@@ -321,10 +322,13 @@ TEST(LilvState, FactoryPresetsPlayTheDemoAsLoudAsPowerOff) {
     Instance off(w);
     off.values["power"] = 0.0f;
     const double dry = rmsDbfs(off.render(input));
-    const std::size_t count = forEachFactoryPreset(w, [&](const std::string& label, Instance& instance) {
-        EXPECT_NEAR(rmsDbfs(instance.render(input)), dry, 1.5) << label;
+    std::size_t matched = 0;
+    forEachFactoryPreset(w, [&](const std::string& label, Instance& instance) {
+        if (label == "Default") return;
+        EXPECT_NEAR(rmsDbfs(instance.render(input)), dry, 0.3) << label;
+        ++matched;
     });
-    EXPECT_GT(count, 0u);
+    EXPECT_EQ(matched, 8u);
 }
 
 }  // namespace

@@ -83,11 +83,11 @@ if(REQUIRE_LV2 OR IS_DIRECTORY "${WORK}/${lv2_bundle}")
   endforeach()
 endif()
 
-# The factory presets as VST program files: Default and the six.
+# The factory presets as VST program files: Default and the eight.
 file(GLOB programs "${WORK}/usr/share/ferrowind/vst-presets/*.fxp")
 list(LENGTH programs program_count)
-if(NOT program_count EQUAL 7 OR NOT EXISTS "${WORK}/usr/share/ferrowind/vst-presets/Default.fxp")
-  string(APPEND problems "/usr/share/ferrowind/vst-presets holds ${program_count} program files, not Default and the six presets\n")
+if(NOT program_count EQUAL 9 OR NOT EXISTS "${WORK}/usr/share/ferrowind/vst-presets/Default.fxp")
+  string(APPEND problems "/usr/share/ferrowind/vst-presets holds ${program_count} program files, not Default and the eight presets\n")
 endif()
 
 foreach(file IN LISTS binaries documents)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,8 +32,12 @@ std::string settingText(const PresetSetting& setting) {
     for (const ferrowind::PublishedParameter& p : ferrowind::kPublishedParameters) {
         if (std::strcmp(p.id, setting.id) == 0 && p.choices != nullptr) return p.choices[static_cast<int>(setting.value)];
     }
+    // The fewest digits that read back as the same float: -0.3, not -0.300000012.
     char number[32];
-    std::snprintf(number, sizeof number, "%.9g", static_cast<double>(setting.value));
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(number, sizeof number, "%.*g", digits, static_cast<double>(setting.value));
+        if (std::strtof(number, nullptr) == setting.value) break;
+    }
     return number;
 }
 

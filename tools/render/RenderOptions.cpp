@@ -264,7 +264,10 @@ Examples:
                             as late as the tape on average, and this machine's
                             tape barely moves, so the blend barely flanges (the
                             cassette decks' wow moves theirs: blended, they
-                            flange)
+                            flange, unless --set flutter=0 holds it still)
+  ferrowind-render --set tape=cassette --set hiss=200 --set flutter=150 in.wav out.wav
+                            a worn cassette: twice the deck's hiss and one and
+                            a half times its wow and flutter
   ferrowind-render --preset "mix glue" mix.wav mix-glue.wav
                             a mix through the factory preset Reference Deck:
                             Mix Glue

@@ -1,4 +1,4 @@
-// The factory presets: two per machine, named for what they do, and
+// The factory presets: two or three per machine, named for what they do, and
 // "Default". The one list: the LV2 bundle's Turtle, the VST program files and
 // ferrowind-render --preset all read it. Settings name parameters by id and
 // give plain values, as a host's port values are. Free of the framework, so

@@ -28,10 +28,12 @@ const std::vector<std::string> kPresetNames = {
     "Default",
     "Cassette: Lo-Fi Wobble",
     "Cassette: Gentle Warmth",
+    "Cassette: Worn Walkman",
     "Reference Deck: Mix Glue",
     "Reference Deck: Saturation",
     "Reel-to-Reel: Bus Polish",
     "Reel-to-Reel: Driven Tape",
+    "Reel-to-Reel: Steady Studio",
 };
 
 class RenderFactoryPresets : public FerrowindToolFixture {};
@@ -65,7 +67,7 @@ TEST_F(RenderFactoryPresets, APresetIsNamedByAnyUnambiguousStartOfItsNameOrOfAWo
     };
     for (const auto& bad :
          {Bad{{"--preset", "reel", "--list"}, "could be any of the presets 'Reel-to-Reel: Bus Polish', 'Reel-to-Reel: Driven Tape'"},
-          Bad{{"--preset", "cassette", "--list"}, "'Cassette: Lo-Fi Wobble', 'Cassette: Gentle Warmth'; give more"},
+          Bad{{"--preset", "cassette", "--list"}, "'Cassette: Gentle Warmth', 'Cassette: Worn Walkman'; give more"},
           Bad{{"--preset", "vhs", "--list"}, "no factory preset 'vhs'; the presets are: 'Default', 'Cassette: Lo-Fi Wobble'"},
           Bad{{"--preset", "glue", "--load-preset", "x.fxp", "--list"}, "keep one"},
           Bad{{"--list-presets", "in.wav", "out.wav"}, "give it alone"}}) {
