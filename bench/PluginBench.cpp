@@ -8,6 +8,7 @@
 //   pluginPowerFade  the power switched, then one 512-frame block (the 10 ms fade)
 //   pluginAsleep     silence after the engine fell asleep
 //   pluginMixHalf    the reference deck at 48 kHz in 512-frame blocks, the mix at 50 %
+//   pluginHiss       each model at 48 kHz in 512-frame blocks, the hiss at 100 %
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +22,7 @@ namespace {
 constexpr std::int32_t kTape = 2;
 constexpr std::int32_t kPower = 3;
 constexpr std::int32_t kMix = 11;
+constexpr std::int32_t kHiss = 12;
 
 float tapeValue(int model) { return static_cast<float>(model) * 0.5f; }
 
@@ -118,6 +120,15 @@ void pluginMixHalf(benchmark::State& state)
     perFrame(state, 512.0);
 }
 
+void pluginHiss(benchmark::State& state)
+{
+    Plugin plugin(static_cast<int>(state.range(0)), 48000.0, 512);
+    plugin.effect.setParameter(kHiss, 0.5f);
+    for (auto _ : state)
+        plugin.run();
+    perFrame(state, 512.0);
+}
+
 }  // namespace
 
 BENCHMARK(pluginProcess)
@@ -128,3 +139,4 @@ BENCHMARK(pluginCrossfade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pluginPowerFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pluginAsleep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pluginMixHalf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pluginHiss)->ArgNames({"model"})->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
