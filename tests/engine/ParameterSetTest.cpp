@@ -200,5 +200,9 @@ TEST(FerrowindText, RulesPerParameter) {
     EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "30 %");
     ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kMix, "250"));
     EXPECT_EQ(plugin.parameterText(ferrowind::kMix), "100 %");
+    ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kHiss, "150 %"));
+    EXPECT_EQ(plugin.parameterText(ferrowind::kHiss), "150 %");
+    ASSERT_TRUE(plugin.setParameterFromText(ferrowind::kFlutter, "0"));
+    EXPECT_EQ(plugin.parameterText(ferrowind::kFlutter), "0 %");
     EXPECT_FALSE(plugin.formatParameterValue(-1, 0.0f, text));
 }
