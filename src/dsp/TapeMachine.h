@@ -5,6 +5,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/Halfband.h"
+#include "dsp/HighOversampler.h"
 #include "dsp/HissGenerator.h"
 #include "dsp/InstructionSet.h"
 #include "dsp/OnePoleHighpass.h"
@@ -47,7 +48,9 @@ struct TapeMachine {
     const TapeModel* model = &kTapeModels[2];
 
     ShaperTable shaper[kTapeModelCount];  // one per model, all built by the first prepare
-    Oversampler oversampler[kChannels];
+    Oversampler oversampler[kChannels];          // at TapeQuality::Standard
+    HighOversampler highOversampler[kChannels];  // at TapeQuality::High
+    TapeQuality quality = TapeQuality::Standard;
     OnePoleHighpass treble[kChannels];  // at hfDetectFreq: detector input and treble gain carrier
     OnePoleHighpass split[kChannels];   // at bandSplitFreq: high band of the two-band stage
 
@@ -159,6 +162,11 @@ struct TapeMachine {
     // Clamps the index to 0..2 and designs every coefficient from that model.
     // Keeps the running state; follow it with reset().
     void setModel(int index);
+
+    // Which oversampler runs around the saturator; both have their
+    // coefficients from prepare, and both delay by kOversamplerLatency. Keeps
+    // the running state; follow it with reset().
+    void setQuality(TapeQuality wanted) { quality = wanted; }
 
     // Clears all running state and reseeds the generators; keeps the rate, the
     // tables, the model and the coefficients. The character starts at its targets.
