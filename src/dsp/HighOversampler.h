@@ -3,103 +3,116 @@
 #include "dsp/Halfband.h"
 
 // How finely the saturator is sampled: Standard at twice the rate (the
-// Oversampler pair), High at four times it (HighOversampler).
+// Oversampler pair), High at eight times it (HighOversampler).
 enum class TapeQuality { Standard, High };
 
-// 4x oversampling around the saturator: a half-band pair between the base rate
-// and 2x, and inside it a second pair between 2x and 4x. Harmonics up to twice
-// the base rate are then represented rather than folded, and the ones that
-// fold at 4x land where one of the two decimators removes them.
+// One doubling of the rate around an inner process: a half-band interpolator,
+// the inner process on the doubled stream (in time order), and a half-band
+// decimator back. An inner stage first delays its input by kDelay samples of
+// its input rate, which keeps the pairs of the stream around it in step and
+// lets the cascade's delays add up to a whole number of base samples.
 //
-// The delay has to be the standard pair's kOversamplerLatency, so that a
-// machine at either quality lines up with the dry path. The outer pair is
-// shorter (24 taps: 23 samples), the inner one only has to pass the audio band
-// under a wide transition (16 taps: 7.5 samples at 2x each way, 7.5 base
-// samples in all), and one sample's delay at 2x (half a base sample) makes the
-// sum whole: 23 + 7.5 + 0.5 = 31.
-inline constexpr int kHighOuterTaps = 24;
-inline constexpr int kHighInnerTaps = 16;
-static_assert(kHighOuterTaps - 1 + kHighInnerTaps / 2 == kOversamplerLatency,
-              "the high quality path must line up with the standard one");
+// The two directions may differ in taps and window (beta in tenths). Delay at
+// this stage's input rate: kDelay + the two filters' (taps - 1) / 2 each +
+// half the inner process's delay at twice the rate, which has to be even.
+template <int kUpTaps, int kUpBetaTenths, int kDownTaps, int kDownBetaTenths, int kBlock, int kDelay, class Inner>
+struct HalfbandStage {
+    static constexpr int kInnerBlock = 2 * kBlock;
+    static_assert(Inner::kLatency % 2 == 0, "the inner process must keep the doubled stream's pairs");
+    static constexpr int kLatency = kDelay + (kUpTaps + kDownTaps) / 2 - 1 + Inner::kLatency / 2;
 
-struct HighOversamplerCoeffs {
-    HalfbandDesign<kHighOuterTaps> outer;
-    HalfbandDesign<kHighInnerTaps> inner;
-};
-
-HighOversamplerCoeffs designHighOversampler();
-
-// One audio channel's cascade. Each run: write the block's inputs (at most
-// kHalfbandBlock) at input()[0 .. count-1], then call run().
-struct HighOversampler {
-    void setCoeffs(const HighOversamplerCoeffs& coeffs)
+    void design()
     {
-        outerUp.setCoeffs(coeffs.outer);
-        innerUp.setCoeffs(coeffs.inner);
-        innerDown.setCoeffs(coeffs.inner);
-        outerDown.setCoeffs(coeffs.outer);
+        up.setCoeffs(designHalfbandOf<kUpTaps>(kUpBetaTenths / 10.0));
+        down.setCoeffs(designHalfbandOf<kDownTaps>(kDownBetaTenths / 10.0));
+        inner.design();
     }
     void clear()
     {
-        outerUp.clear();
-        innerUp.clear();
-        innerDown.clear();
-        outerDown.clear();
-        heldEven = 0.0f;
+        up.clear();
+        down.clear();
+        inner.clear();
+        for (float& x : held)
+            x = 0.0f;
     }
 
-    float* input() { return outerUp.input(); }
-
-    // Shapes the block at 4x through `curve` (anything with shape(Lanes)) and
-    // writes `count` base-rate outputs to out (kHalfbandBlock floats; filled
-    // up to the next multiple of four).
+    // Runs `count` (at most kBlock) samples of `in` through the stage and the
+    // inner process, writing `count` to out (kBlock floats; filled up to the
+    // next multiple of four). `shape` is handed to the innermost process.
     template <class Lanes, class Curve>
-    void run(int count, const Curve& curve, float* out);
+    void run(const float* in, int count, const Curve& shape, float* out)
+    {
+        float* const x = up.input();
+        if constexpr (kDelay == 0) {
+            for (int i = 0; i < count; ++i)
+                x[i] = in[i];
+        } else {
+            float line[kDelay + kBlock];
+            for (int i = 0; i < kDelay; ++i)
+                line[i] = held[i];
+            for (int i = 0; i < count; ++i)
+                line[kDelay + i] = in[i];
+            for (int i = 0; i < count; ++i)
+                x[i] = line[i];
+            for (int i = 0; i < kDelay; ++i)
+                held[i] = line[count + i];
+        }
+        float odd[kBlock], even[kBlock];
+        up.template run<Lanes>(count, odd, even);
+
+        // Lanes read up to the next multiple of four past the stream's end.
+        float doubled[kInnerBlock] = {};
+        for (int i = 0; i < count; ++i) {
+            doubled[2 * i] = odd[i];
+            doubled[2 * i + 1] = even[i];
+        }
+        float processed[kInnerBlock];
+        inner.template run<Lanes>(doubled, 2 * count, shape, processed);
+
+        float* const downOdd = down.oddInput();
+        float* const downEven = down.evenInput();
+        for (int i = 0; i < count; ++i) {
+            downOdd[i] = processed[2 * i];
+            downEven[i] = processed[2 * i + 1];
+        }
+        down.template run<Lanes>(count, out);
+    }
 
 private:
-    static constexpr int kInnerBlock = 2 * kHalfbandBlock;
-
-    HalfbandInterpolatorOf<kHighOuterTaps, kHalfbandBlock> outerUp;
-    HalfbandInterpolatorOf<kHighInnerTaps, kInnerBlock> innerUp;
-    HalfbandDecimatorOf<kHighInnerTaps, kInnerBlock> innerDown;
-    HalfbandDecimatorOf<kHighOuterTaps, kHalfbandBlock> outerDown;
-    float heldEven = 0.0f;  // the 2x stream's last sample, delayed into the next block
+    HalfbandInterpolatorOf<kUpTaps, kBlock> up;
+    HalfbandDecimatorOf<kDownTaps, kBlock> down;
+    Inner inner;
+    float held[kDelay > 0 ? kDelay : 1] = {};
 };
 
-// Defined here so that each compiled form of the tape path's loop inlines it.
-template <class Lanes, class Curve>
-inline void HighOversampler::run(int count, const Curve& curve, float* out)
-{
-    float odd[kHalfbandBlock], even[kHalfbandBlock];
-    outerUp.run<Lanes>(count, odd, even);
+// The innermost process: the curve on every sample, four at a time.
+template <int kBlock>
+struct ShapedStream {
+    static constexpr int kLatency = 0;
 
-    // The 2x stream in time order (odd before even), one sample late.
-    float* const doubled = innerUp.input();
-    doubled[0] = heldEven;
-    for (int i = 0; i < count; ++i) {
-        doubled[2 * i + 1] = odd[i];
-        if (i + 1 < count)
-            doubled[2 * i + 2] = even[i];
-    }
-    heldEven = even[count - 1];
+    void design() {}
+    void clear() {}
 
-    const int doubledCount = 2 * count;
-    float innerOdd[kInnerBlock], innerEven[kInnerBlock];
-    innerUp.run<Lanes>(doubledCount, innerOdd, innerEven);
-    float* const shapedOdd = innerDown.oddInput();
-    float* const shapedEven = innerDown.evenInput();
-    for (int i = 0; i < doubledCount; i += 4) {
-        curve.shape(Lanes::load(innerOdd + i)).store(shapedOdd + i);
-        curve.shape(Lanes::load(innerEven + i)).store(shapedEven + i);
+    template <class Lanes, class Curve>
+    void run(const float* in, int count, const Curve& shape, float* out) const
+    {
+        for (int i = 0; i < count; i += 4)
+            shape.shape(Lanes::load(in + i)).store(out + i);
     }
-    float down[kInnerBlock];
-    innerDown.run<Lanes>(doubledCount, down);
+};
 
-    float* const outerOdd = outerDown.oddInput();
-    float* const outerEven = outerDown.evenInput();
-    for (int i = 0; i < count; ++i) {
-        outerOdd[i] = down[2 * i];
-        outerEven[i] = down[2 * i + 1];
-    }
-    outerDown.run<Lanes>(count, out);
-}
+// The high quality path: 8x, three doublings. Harmonics up to four times the
+// base rate are represented rather than folded, and most of those that fold
+// at 8x land where one of the decimators removes them. Its delay is the
+// standard pair's kOversamplerLatency, so that a machine at either quality
+// lines up with the dry path. That budget sets the outer pair: 24 taps (23
+// samples), with beta 5, whose narrower transition stops more of the
+// harmonics just above half the base rate, at a shallower stop band (about
+// -50 dB). The inner pairs only have to pass the audio band under wide
+// transitions, so 8 taps reach the depth; their delays, 5 + 7 samples at 2x
+// and 1 + 7 at 4x, add up to 8 base samples: 23 + 8 = 31.
+using HighOversampler = HalfbandStage<24, 50, 24, 50, kHalfbandBlock, 0,
+    HalfbandStage<8, 80, 8, 80, 2 * kHalfbandBlock, 5,
+        HalfbandStage<8, 80, 8, 80, 4 * kHalfbandBlock, 1, ShapedStream<8 * kHalfbandBlock>>>>;
+static_assert(HighOversampler::kLatency == kOversamplerLatency,
+              "the high quality path must line up with the standard one");

@@ -58,9 +58,8 @@ void TapeMachine::prepare(double newSampleRate)
         channel.decimator.setCoeffs(halfbandCoeffs);
         channel.decimator.clear();
     }
-    const HighOversamplerCoeffs highCoeffs = designHighOversampler();
     for (HighOversampler& channel : highOversampler) {
-        channel.setCoeffs(highCoeffs);
+        channel.design();
         channel.clear();
     }
     controlRate = sampleRate * 0.0625;

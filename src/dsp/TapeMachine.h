@@ -21,7 +21,7 @@ inline constexpr int kTapeDelayNominal = 96;
 inline constexpr int kTapeMachineLatency = kOversamplerLatency + kTapeDelayNominal;
 
 // One complete stereo tape path (channel 0 left, 1 right) through the selected
-// machine model: level-dependent treble loss, pre-emphasis, 2x oversampled
+// machine model: level-dependent treble loss, pre-emphasis, 2x (or 8x) oversampled
 // saturation, de-emphasis and playback equaliser, output gain, a two-band gain
 // stage carrying wobble and dropouts, and a tape delay line whose read position
 // moves with wow and flutter.

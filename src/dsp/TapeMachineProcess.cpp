@@ -43,7 +43,7 @@ constexpr BlockFractions kBlockFractions;
 
 // Treble stage, pre-emphasis, drive and the oversampled saturator; leaves
 // y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
-// sample by sample; the oversampler (the standard 2x pair or the 4x cascade),
+// sample by sample; the oversampler (the standard 2x pair or the 8x cascade),
 // the curve and the division by the drive run four samples of one channel at
 // a time. With hiss, the input's energy
 // feeds the hiss's rise with the signal.
@@ -65,8 +65,9 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
 
     const int phase = m.controlPhase;
     const bool high = m.quality == TapeQuality::High;
-    float* const upL = high ? m.highOversampler[0].input() : m.oversampler[0].interpolator.input();
-    float* const upR = high ? m.highOversampler[1].input() : m.oversampler[1].interpolator.input();
+    float highInput[TapeMachine::kChannels][kBlock];
+    float* const upL = high ? highInput[0] : m.oversampler[0].interpolator.input();
+    float* const upR = high ? highInput[1] : m.oversampler[1].interpolator.input();
     // Lanes past `count` divide by 1 rather than read past the caller's gains.
     float drive[kBlock];
     std::fill(drive, drive + kBlock, 1.0f);
@@ -121,7 +122,7 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     };
     if (high) {
         for (int c = 0; c < TapeMachine::kChannels; ++c) {
-            m.highOversampler[c].run<Lanes>(count, curve, saturated[c]);
+            m.highOversampler[c].template run<Lanes>(highInput[c], count, curve, saturated[c]);
             divideByDrive(saturated[c]);
         }
     } else {

@@ -17,15 +17,13 @@ struct Straight {
 std::vector<float> throughCascade(const std::vector<float>& input, int block)
 {
     HighOversampler cascade;
-    cascade.setCoeffs(designHighOversampler());
+    cascade.design();
     cascade.clear();
     std::vector<float> out(input.size());
     for (std::size_t done = 0; done < input.size(); done += static_cast<std::size_t>(block)) {
         const int count = std::min(block, static_cast<int>(input.size() - done));
-        std::copy(input.begin() + static_cast<long>(done), input.begin() + static_cast<long>(done) + count,
-                  cascade.input());
         float y[kHalfbandBlock];
-        cascade.run<Float4>(count, Straight{}, y);
+        cascade.run<Float4>(input.data() + done, count, Straight{}, y);
         std::copy(y, y + count, out.begin() + static_cast<long>(done));
     }
     return out;
