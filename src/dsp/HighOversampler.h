@@ -108,9 +108,10 @@ struct ShapedStream {
 // lines up with the dry path. That budget sets the outer pair: 24 taps (23
 // samples), with beta 5, whose narrower transition stops more of the
 // harmonics just above half the base rate, at a shallower stop band (about
-// -50 dB). The inner pairs only have to pass the audio band under wide
-// transitions, so 8 taps reach the depth; their delays, 5 + 7 samples at 2x
-// and 1 + 7 at 4x, add up to 8 base samples: 23 + 8 = 31.
+// -54 dB by Kaiser's rule). The inner pairs only have to pass the audio band
+// under wide transitions, so 8 taps reach the depth. Their delays: 1 + 7
+// samples at 4x in the innermost stage, which is 4 at 2x; with 5 + 7 at 2x,
+// 16 samples at 2x, 8 at the base rate: 23 + 8 = 31.
 using HighOversampler = HalfbandStage<24, 50, 24, 50, kHalfbandBlock, 0,
     HalfbandStage<8, 80, 8, 80, 2 * kHalfbandBlock, 5,
         HalfbandStage<8, 80, 8, 80, 4 * kHalfbandBlock, 1, ShapedStream<8 * kHalfbandBlock>>>>;
