@@ -5,6 +5,7 @@
 // the cost of one frame.
 //
 //   ferrowind-frame-cost machine   MODEL RATE BLOCK FRAMES   TapeMachine::process
+//   ferrowind-frame-cost machine-high MODEL RATE BLOCK FRAMES  the same, the saturator at TapeQuality::High
 //   ferrowind-frame-cost plugin    MODEL RATE BLOCK FRAMES   processReplacing of ferrowind.so
 //   ferrowind-frame-cost asleep    MODEL RATE BLOCK FRAMES   the same, silence after the engine slept
 //   ferrowind-frame-cost mixed     MODEL RATE BLOCK FRAMES   the same, the mix at 50 %
@@ -21,18 +22,22 @@
 
 #include "Programme.h"
 #include "dsp/TapeMachine.h"
+#include "framework/FlushToZero.h"
 #include "vsthost/VstHost.h"
 
 namespace {
 
-int runMachine(int model, double rate, int block, long frames, const Programme& programme)
+int runMachine(int model, double rate, int block, long frames, const Programme& programme, TapeQuality quality)
 {
     auto machine = std::make_unique<TapeMachine>();
     machine->prepare(rate);
     machine->setModel(model);
+    machine->setQuality(quality);
     machine->reset();
     const std::vector<float> drive(static_cast<std::size_t>(block), static_cast<float>(1.4 * machine->inputGain));
     std::vector<float> outL(static_cast<std::size_t>(block)), outR(static_cast<std::size_t>(block));
+    // As the plug-in runs it, which on armhf lets the NEON form run.
+    const kesto::ScopedFlushToZero flushToZero;
     float check = 0.0f;
     std::size_t position = 0;
     for (long done = 0; done < frames; done += block) {
@@ -101,7 +106,7 @@ int runPlugin(int model, double rate, int block, long frames, const Programme& p
 int main(int argc, char** argv)
 {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s machine|plugin|asleep|crossfade|mixed|hissing MODEL RATE BLOCK FRAMES\n", argv[0]);
+        std::fprintf(stderr, "usage: %s machine|machine-high|plugin|asleep|crossfade|mixed|hissing MODEL RATE BLOCK FRAMES\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -110,8 +115,9 @@ int main(int argc, char** argv)
     const int block = std::atoi(argv[4]);
     const long frames = std::atol(argv[5]);
     const Programme programme(rate);
-    if (mode == "machine")
-        return runMachine(model, rate, block, frames, programme);
+    if (mode == "machine" || mode == "machine-high")
+        return runMachine(model, rate, block, frames, programme,
+                          mode == "machine" ? TapeQuality::Standard : TapeQuality::High);
     const PluginRun kind = mode == "asleep"      ? PluginRun::asleep
                            : mode == "crossfade" ? PluginRun::crossfade
                            : mode == "mixed"     ? PluginRun::mixed

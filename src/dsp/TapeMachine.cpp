@@ -58,6 +58,10 @@ void TapeMachine::prepare(double newSampleRate)
         channel.decimator.setCoeffs(halfbandCoeffs);
         channel.decimator.clear();
     }
+    for (HighOversampler& channel : highOversampler) {
+        channel.design();
+        channel.clear();
+    }
     controlRate = sampleRate * 0.0625;
     wowLeak = 1.0 - std::exp(-0.3141592653589793 / controlRate);  // 0.05 Hz
     hissFollow = static_cast<float>(1.0 - std::exp(-1.0 / (controlRate * 0.05)));  // 50 ms, per tick
@@ -132,6 +136,7 @@ void TapeMachine::reset()
         split[c].clear();
         oversampler[c].interpolator.clear();
         oversampler[c].decimator.clear();
+        highOversampler[c].clear();
         std::fill(std::begin(delayLine[c]), std::end(delayLine[c]), 0.0f);
         hfLevel[c] = 0.0;
         hfEnergy[c] = 0.0;

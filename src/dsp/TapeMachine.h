@@ -5,6 +5,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/FractionalDelay.h"
 #include "dsp/Halfband.h"
+#include "dsp/HighOversampler.h"
 #include "dsp/HissGenerator.h"
 #include "dsp/InstructionSet.h"
 #include "dsp/OnePoleHighpass.h"
@@ -20,7 +21,7 @@ inline constexpr int kTapeDelayNominal = 96;
 inline constexpr int kTapeMachineLatency = kOversamplerLatency + kTapeDelayNominal;
 
 // One complete stereo tape path (channel 0 left, 1 right) through the selected
-// machine model: level-dependent treble loss, pre-emphasis, 2x oversampled
+// machine model: level-dependent treble loss, pre-emphasis, 2x (or 8x) oversampled
 // saturation, de-emphasis and playback equaliser, output gain, a two-band gain
 // stage carrying wobble and dropouts, and a tape delay line whose read position
 // moves with wow and flutter.
@@ -47,7 +48,9 @@ struct TapeMachine {
     const TapeModel* model = &kTapeModels[2];
 
     ShaperTable shaper[kTapeModelCount];  // one per model, all built by the first prepare
-    Oversampler oversampler[kChannels];
+    Oversampler oversampler[kChannels];          // at TapeQuality::Standard
+    HighOversampler highOversampler[kChannels];  // at TapeQuality::High
+    TapeQuality quality = TapeQuality::Standard;
     OnePoleHighpass treble[kChannels];  // at hfDetectFreq: detector input and treble gain carrier
     OnePoleHighpass split[kChannels];   // at bandSplitFreq: high band of the two-band stage
 
@@ -159,6 +162,11 @@ struct TapeMachine {
     // Clamps the index to 0..2 and designs every coefficient from that model.
     // Keeps the running state; follow it with reset().
     void setModel(int index);
+
+    // Which oversampler runs around the saturator; both have their
+    // coefficients from prepare, and both delay by kOversamplerLatency. Keeps
+    // the running state; follow it with reset().
+    void setQuality(TapeQuality wanted) { quality = wanted; }
 
     // Clears all running state and reseeds the generators; keeps the rate, the
     // tables, the model and the coefficients. The character starts at its targets.

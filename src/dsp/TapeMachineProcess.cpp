@@ -43,8 +43,9 @@ constexpr BlockFractions kBlockFractions;
 
 // Treble stage, pre-emphasis, drive and the oversampled saturator; leaves
 // y / drive, the input of de-emphasis, in `equalised`. The recursive part runs
-// sample by sample; the oversampler, the curve and the division by the drive
-// run four samples of one channel at a time. With hiss, the input's energy
+// sample by sample; the oversampler (the standard 2x pair or the 8x cascade),
+// the curve and the division by the drive run four samples of one channel at
+// a time. With hiss, the input's energy
 // feeds the hiss's rise with the signal.
 template <class Lanes, bool kTrebleStage, bool kHiss>
 void saturate(TapeMachine& m, const float* inL, const float* inR, int count, const float* saturatorGain,
@@ -63,8 +64,10 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     StereoFloat hissEnergy(m.hissEnergy[0], m.hissEnergy[1]);
 
     const int phase = m.controlPhase;
-    float* const upL = m.oversampler[0].interpolator.input();
-    float* const upR = m.oversampler[1].interpolator.input();
+    const bool high = m.quality == TapeQuality::High;
+    float highInput[TapeMachine::kChannels][kBlock];
+    float* const upL = high ? highInput[0] : m.oversampler[0].interpolator.input();
+    float* const upR = high ? highInput[1] : m.oversampler[1].interpolator.input();
     // Lanes past `count` divide by 1 rather than read past the caller's gains.
     float drive[kBlock];
     std::fill(drive, drive + kBlock, 1.0f);
@@ -112,22 +115,31 @@ void saturate(TapeMachine& m, const float* inL, const float* inR, int count, con
     // buffer cannot forward, so the other channel's work keeps it busy while
     // those stores complete.
     const ShaperLookup curve = m.shaper[m.modelIndex].lookup();
-    for (int c = 0; c < TapeMachine::kChannels; ++c) {
-        float odd[kBlock], even[kBlock];
-        m.oversampler[c].interpolator.run<Lanes>(count, odd, even);
-        float* const shapedOdd = m.oversampler[c].decimator.oddInput();
-        float* const shapedEven = m.oversampler[c].decimator.evenInput();
-        for (int i = 0; i < count; i += 4) {
-            curve.shape(Lanes::load(odd + i)).store(shapedOdd + i);
-            curve.shape(Lanes::load(even + i)).store(shapedEven + i);
-        }
-    }
     float saturated[TapeMachine::kChannels][kBlock];
-    for (int c = 0; c < TapeMachine::kChannels; ++c) {
-        float* const y = saturated[c];
-        m.oversampler[c].decimator.run<Lanes>(count, y);
+    const auto divideByDrive = [count, &drive](float* y) {
         for (int i = 0; i < count; i += 4)
             (Lanes::load(y + i) / Lanes::load(drive + i)).store(y + i);
+    };
+    if (high) {
+        for (int c = 0; c < TapeMachine::kChannels; ++c) {
+            m.highOversampler[c].template run<Lanes>(highInput[c], count, curve, saturated[c]);
+            divideByDrive(saturated[c]);
+        }
+    } else {
+        for (int c = 0; c < TapeMachine::kChannels; ++c) {
+            float odd[kBlock], even[kBlock];
+            m.oversampler[c].interpolator.run<Lanes>(count, odd, even);
+            float* const shapedOdd = m.oversampler[c].decimator.oddInput();
+            float* const shapedEven = m.oversampler[c].decimator.evenInput();
+            for (int i = 0; i < count; i += 4) {
+                curve.shape(Lanes::load(odd + i)).store(shapedOdd + i);
+                curve.shape(Lanes::load(even + i)).store(shapedEven + i);
+            }
+        }
+        for (int c = 0; c < TapeMachine::kChannels; ++c) {
+            m.oversampler[c].decimator.run<Lanes>(count, saturated[c]);
+            divideByDrive(saturated[c]);
+        }
     }
     for (int i = 0; i < count; ++i)
         equalised[i] = StereoDouble(static_cast<double>(saturated[0][i]), static_cast<double>(saturated[1][i]));

@@ -38,6 +38,7 @@ struct RenderCase {
     // The character controls: the model's own hiss and wow and flutter.
     float hissShare = 0.0f;
     double flutterScale = 1.0;
+    TapeQuality quality = TapeQuality::Standard;
 };
 
 std::vector<float> signal(Signal kind, std::size_t n, double rate, std::uint32_t seed)
@@ -83,6 +84,10 @@ std::uint64_t render(const RenderCase& c, InstructionSet instructions)
 {
     auto machine = preparedMachine(c.model, c.rate);
     machine->instructions = instructions;
+    if (c.quality != TapeQuality::Standard) {
+        machine->setQuality(c.quality);
+        machine->reset();
+    }
     const bool hissing = c.hiss || c.hissShare > 0.0f;
     if (c.hissShare > 0.0f || c.flutterScale != 1.0) {
         machine->setCharacter(c.hissShare, c.flutterScale);
@@ -186,6 +191,15 @@ TEST(ReferenceRender, RendersAreUnchangedBitForBit)
          1.0f, 1.0},
         {"deck noise, its hiss, in two calls", 1, 48000.0, Signal::Noise, kTwoCalls, true, false, 0x05841722bc1e9fa9u,
          1.0f, 1.0},
+        // The saturator at High, and again split differently.
+        {"cassette noise at high", 0, 48000.0, Signal::Noise, kOddCalls, true, false, 0xdc69b600839a8ff8u, 0.0f, 1.0,
+         TapeQuality::High},
+        {"deck impulse at high", 1, 44100.0, Signal::Impulse, kOddCalls, true, false, 0x67bd8e6a06f13007u, 0.0f, 1.0,
+         TapeQuality::High},
+        {"reel sweep 96k at high", 2, 96000.0, Signal::Sweep, kEngineRuns, true, false, 0x70d7b1bcf036ea65u, 0.0f, 1.0,
+         TapeQuality::High},
+        {"cassette noise at high in one call", 0, 48000.0, Signal::Noise, kOneCall, true, false, 0xdc69b600839a8ff8u, 0.0f, 1.0,
+         TapeQuality::High},
     };
     // Every compiled form of the loop that this processor runs.
     std::vector<InstructionSet> forms = {InstructionSet::baseline};
