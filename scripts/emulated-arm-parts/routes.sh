@@ -31,6 +31,19 @@ route_script() {
                   ~/.local/bin/ferrowind-render --demo --set tape=Reel-to-Reel /tmp/installed-reel-to-reel.wav &&
                   cmp /tmp/installed-reel-to-reel.wav out/demo-reel-to-reel.wav' ;;
         package) echo "scripts/package --deb $(target_for "$arch") && ls -l dist/*.deb" ;;
+        archive)
+            # As the README has it: unpack, install.sh, and the files are
+            # the archive's; then --uninstall leaves the home as it was.
+            local name
+            name=$(basename "${release_archives[$arch]}" .tar.gz)
+            echo "cd ~ && find ~ | grep -vxF \$HOME/$name.tar.gz | sort >/tmp/home-before &&
+                  tar xzf $name.tar.gz && $name/install.sh &&
+                  cmp $name/ferrowind.so ~/.vst/ferrowind.so &&
+                  diff -r $name/ferrowind.lv2 ~/.lv2/ferrowind.lv2 &&
+                  diff -r $name/vst-presets ~/.local/share/ferrowind/vst-presets &&
+                  ls -l ~/.vst ~/.local/share/ferrowind/vst-presets &&
+                  $name/install.sh --uninstall &&
+                  rm -r $name $name.tar.gz && find ~ | sort | diff /tmp/home-before -" ;;
     esac
 }
 
@@ -40,6 +53,8 @@ run_route() {
     local log=$cache/logs/$arch-$route.log before after started seconds status note=""
     echo "emulated-arm: $arch: $route (log: $log)"
     before=$(installed_packages "$root")
+    # The owner copied it to the board.
+    [[ $route == archive ]] && cp "${release_archives[$arch]}" "$root$inside_home/"
     started=$(date +%s)
     if in_root "$arch" "$root" bash -c "cd ferrowind && set -x && $(route_script "$arch" "$route")" \
         >"$log" 2>&1; then
@@ -94,6 +109,37 @@ make_x86_64_renders() {
         touch "$dir.ready"
     fi
     exec {lock}>&-
+}
+
+# The release archives of the same revision, made on this machine as a release
+# is (scripts/package --tar, cross-built): once per revision.
+declare -A release_archives
+make_release_archives() {
+    local dir=$cache/release-$sha arch target
+    local lock
+    exec {lock}>"$dir.lock"
+    flock "$lock"
+    if [[ ! -f $dir.ready ]]; then
+        echo "emulated-arm: making the release archives on this machine (log: $cache/logs/release-archives.log)"
+        clone_project "$repo" "$sha" "$dir"
+        local targets=()
+        for arch in "${arches[@]}"; do targets+=("$(target_for "$arch")"); done
+        local t0=$SECONDS
+        CCACHE_BASEDIR=$dir \
+        CMAKE_CXX_COMPILER_LAUNCHER=$(command -v ccache || true) \
+        CMAKE_C_COMPILER_LAUNCHER=$(command -v ccache || true) \
+            "$dir/scripts/package" --tar "${targets[@]}" >"$cache/logs/release-archives.log" 2>&1 ||
+            fail_with_log "$cache/logs/release-archives.log" "scripts/package --tar failed on this machine"
+        echo "emulated-arm: the archives took $(minutes $(( SECONDS - t0 )))"
+        touch "$dir.ready"
+    fi
+    exec {lock}>&-
+    for arch in "${arches[@]}"; do
+        target=$(target_for "$arch")
+        release_archives[$arch]=$(echo "$dir"/dist/ferrowind-*-linux-"$target".tar.gz)
+        [[ -f ${release_archives[$arch]} ]] ||
+            { echo "emulated-arm: no archive for $target in $dir/dist" >&2; exit 1; }
+    done
 }
 
 compare_with_x86_64() {
