@@ -89,6 +89,16 @@ minutes() {
     printf '%d:%02d' $(( $1 / 60 )) $(( $1 % 60 ))
 }
 
+# in_clone_with_cache DIR COMMAND...: runs the clone's COMMAND with the compiler
+# cache, which CCACHE_BASEDIR lets the clone of another revision reuse.
+in_clone_with_cache() {
+    local dir=$1
+    shift
+    (cd "$dir" && CCACHE_BASEDIR=$dir \
+        CMAKE_CXX_COMPILER_LAUNCHER=$(command -v ccache || true) \
+        CMAKE_C_COMPILER_LAUNCHER=$(command -v ccache || true) "$@")
+}
+
 # The same revision's demo, built and rendered on this machine: once per revision.
 make_x86_64_renders() {
     local dir=$cache/x86_64-$sha
@@ -100,11 +110,7 @@ make_x86_64_renders() {
     if [[ ! -f $dir.ready ]]; then
         echo "emulated-arm: rendering the demo on this machine (x86_64) to compare with"
         clone_project "$repo" "$sha" "$dir"
-        # CCACHE_BASEDIR lets the clone of another revision reuse the compiler cache.
-        CCACHE_BASEDIR=$dir \
-        CMAKE_CXX_COMPILER_LAUNCHER=$(command -v ccache || true) \
-        CMAKE_C_COMPILER_LAUNCHER=$(command -v ccache || true) \
-            "$dir/scripts/demo" >"$cache/logs/x86_64-demo.log" 2>&1 ||
+        in_clone_with_cache "$dir" scripts/demo >"$cache/logs/x86_64-demo.log" 2>&1 ||
             fail_with_log "$cache/logs/x86_64-demo.log" "the demo failed on this machine"
         touch "$dir.ready"
     fi
@@ -112,33 +118,27 @@ make_x86_64_renders() {
 }
 
 # The release archives of the same revision, made on this machine as a release
-# is (scripts/package --tar, cross-built): once per revision.
+# is (scripts/package --tar, cross-built): each once per revision.
 declare -A release_archives
 make_release_archives() {
-    local dir=$cache/release-$sha arch target
-    local lock
+    local dir=$cache/release-$sha arch target missing=() lock
     exec {lock}>"$dir.lock"
     flock "$lock"
-    if [[ ! -f $dir.ready ]]; then
-        echo "emulated-arm: making the release archives on this machine (log: $cache/logs/release-archives.log)"
-        clone_project "$repo" "$sha" "$dir"
-        local targets=()
-        for arch in "${arches[@]}"; do targets+=("$(target_for "$arch")"); done
-        local t0=$SECONDS
-        CCACHE_BASEDIR=$dir \
-        CMAKE_CXX_COMPILER_LAUNCHER=$(command -v ccache || true) \
-        CMAKE_C_COMPILER_LAUNCHER=$(command -v ccache || true) \
-            "$dir/scripts/package" --tar "${targets[@]}" >"$cache/logs/release-archives.log" 2>&1 ||
-            fail_with_log "$cache/logs/release-archives.log" "scripts/package --tar failed on this machine"
+    [[ $(git -C "$dir" rev-parse HEAD 2>/dev/null) == "$sha" ]] || clone_project "$repo" "$sha" "$dir"
+    for arch in "${arches[@]}"; do
+        target=$(target_for "$arch")
+        compgen -G "$dir/dist/ferrowind-*-linux-$target.tar.gz" >/dev/null || missing+=("$target")
+    done
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        local log=$cache/logs/release-archives.log t0=$SECONDS
+        echo "emulated-arm: making the release archives for ${missing[*]} on this machine (log: $log)"
+        in_clone_with_cache "$dir" scripts/package --tar "${missing[@]}" >"$log" 2>&1 ||
+            fail_with_log "$log" "scripts/package --tar failed on this machine"
         echo "emulated-arm: the archives took $(minutes $(( SECONDS - t0 )))"
-        touch "$dir.ready"
     fi
     exec {lock}>&-
     for arch in "${arches[@]}"; do
-        target=$(target_for "$arch")
-        release_archives[$arch]=$(echo "$dir"/dist/ferrowind-*-linux-"$target".tar.gz)
-        [[ -f ${release_archives[$arch]} ]] ||
-            { echo "emulated-arm: no archive for $target in $dir/dist" >&2; exit 1; }
+        release_archives[$arch]=$(echo "$dir"/dist/ferrowind-*-linux-"$(target_for "$arch")".tar.gz)
     done
 }
 
