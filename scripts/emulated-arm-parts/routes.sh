@@ -24,12 +24,13 @@ route_script() {
     case $route in
         demo) echo 'scripts/demo' ;;
         install)
-            # The installed tool must find the installed plug-in and render
-            # what the demo rendered from the build folder.
+            # The installed tool must find the installed plug-in; what it
+            # renders is compared with this machine's render afterwards, so
+            # the route stands without the demo route before it.
             echo 'scripts/install &&
                   ~/.local/bin/ferrowind-render --version &&
-                  ~/.local/bin/ferrowind-render --demo --set tape=Reel-to-Reel /tmp/installed-reel-to-reel.wav &&
-                  cmp /tmp/installed-reel-to-reel.wav out/demo-reel-to-reel.wav' ;;
+                  mkdir -p ~/installed-render &&
+                  ~/.local/bin/ferrowind-render --demo --set tape=Reel-to-Reel ~/installed-render/demo-reel-to-reel.wav' ;;
         package) echo "scripts/package --deb $(target_for "$arch") && ls -l dist/*.deb" ;;
         archive)
             # As the README has it: unpack, install.sh, and the files are
@@ -70,8 +71,11 @@ run_route() {
     added=$(LC_ALL=C join -v 2 <(echo "$before") <(echo "$after"))
     echo "$added" >"$cache/logs/$arch-$route.packages"
     size=$(count_and_size "$added")
-    if [[ $route == demo && $status == ok ]]; then
-        note=$(compare_with_x86_64 "$arch" "$root")
+    if [[ $status == ok ]]; then
+        case $route in
+            demo) note=$(compare_with_x86_64 "$arch-demo" "$root$inside_home/ferrowind/out" "${demo_renders[@]}") ;;
+            install) note=$(compare_with_x86_64 "$arch-install" "$root$inside_home/installed-render" demo-reel-to-reel.wav) ;;
+        esac
     fi
     echo "emulated-arm: $arch: $route: $status after $(minutes "$seconds"), ${size%|*} packages (${size#*|} MB) installed${note:+; $note}"
     summary+=("$arch|$route|$status|$(minutes "$seconds")|$size|$note")
@@ -142,11 +146,13 @@ make_release_archives() {
     done
 }
 
+# compare_with_x86_64 NAME DIR RENDER...: the renders in DIR against this
+# machine's of the same revision; the report goes to logs/NAME-compared.txt.
 compare_with_x86_64() {
-    local arch=$1 root=$2 report
-    report=$cache/logs/$arch-demo-compared.txt
+    local report=$cache/logs/$1-compared.txt dir=$2
+    shift 2
     if python3 "$root_of_project/tools/emulated-root/compare-renders.py" \
-        "$reference_renders" "$root$inside_home/ferrowind/out" "${demo_renders[@]}" >"$report"; then
+        "$reference_renders" "$dir" "$@" >"$report"; then
         echo "renders = x86_64's"
     else
         sed 's/^/    /' "$report" >&2
