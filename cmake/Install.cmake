@@ -35,7 +35,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/InstalledReadme.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 installed_readme(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/doc/README.md)
 install(FILES ${CMAKE_BINARY_DIR}/doc/README.md packaging/copyright docs/face.png docs/machines.png
-              docs/hosts.md docs/tools.md docs/drive-levels.md docs/character.md
+              docs/hosts.md docs/audacity-fxp.png docs/tools.md docs/drive-levels.md docs/character.md
         DESTINATION ${FERROWIND_DOC_DIR})
 # The report links its charts and data by relative names, so the folder goes whole.
 install(DIRECTORY docs/measurements DESTINATION ${FERROWIND_DOC_DIR})

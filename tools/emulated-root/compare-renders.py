@@ -2,7 +2,7 @@
 """Compares WAV files sample for sample: compare-renders.py DIR_A DIR_B NAME...
 
 Prints one line per file and exits non-zero unless every pair holds the same
-format and the same samples. Reads the chunks itself: the renders use the
+sample format and the same samples. Reads the chunks itself: the renders use the
 extensible format header, which Python's wave module before 3.12 refuses."""
 import struct
 import sys
@@ -21,9 +21,18 @@ def chunks(path):
     return found
 
 
+def sample_format(fmt):
+    """(encoding, channels, rate, bits): what the header says of the samples,
+    whichever of the plain and the extensible forms it takes (hosts differ)."""
+    tag, channels, rate, _, _, bits = struct.unpack_from("<HHIIHH", fmt)
+    if tag == 0xFFFE and len(fmt) >= 26:
+        tag = struct.unpack_from("<H", fmt, 24)[0]
+    return tag, channels, rate, bits
+
+
 def compare(a, b):
     ca, cb = chunks(a), chunks(b)
-    if ca.get(b"fmt ") != cb.get(b"fmt "):
+    if sample_format(ca[b"fmt "]) != sample_format(cb[b"fmt "]):
         return False, "formats differ"
     channels, _, _, block_align, bits = struct.unpack_from("<HIIHH", ca[b"fmt "], 2)
     width = block_align // channels
