@@ -1,5 +1,6 @@
 #include "dsp/HissGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -27,7 +28,10 @@ struct FirstOrder {
 // low shelf of 1 / gain.
 FirstOrder firstOrderShelf(double freq, double gainDb, bool high, double rate)
 {
-    const double t = std::tan(kPi * freq / rate);
+    // A corner at or past Nyquist (a treble shelf at a low sample rate) would
+    // put the pole outside the unit circle; it stays just below, as the
+    // equaliser's sections do.
+    const double t = std::tan(kPi * std::min(freq, 0.49 * rate) / rate);
     const double g = std::pow(10.0, gainDb / 40.0);
     const double zero = high ? t / g : t * g;
     const double pole = high ? t * g : t / g;

@@ -62,3 +62,25 @@ TEST(HissGenerator, ShelvesReachTheirGainsAndHalfAtTheirCorners)
         EXPECT_NEAR(db(hissColourMagnitude(colour, c.highFreq, c.rate)), c.highDb / 2.0, 0.3);
     }
 }
+
+// At any rate a host may run, even where a model's corners lie past Nyquist,
+// the coloured noise stays finite and no louder than its loudest shelf allows.
+TEST(HissGenerator, StaysBoundedWhereTheCornersPassNyquist)
+{
+    for (double rate : {1000.5, 8000.0, 22050.0, 44100.0, 192000.0}) {
+        SCOPED_TRACE(rate);
+        const HissColour colour = designHissColour(8000.0, -10.0, 18000.0, 6.0, rate);
+        HissNoise noise;
+        std::vector<float> out(2 * 64);
+        const HissStretch unity[1] = {{{1.0f, 1.0f}, 64}};
+        double power = 0.0;
+        for (int run = 0; run < 2000; ++run) {
+            generateHiss(colour, noise, unity, 1, out.data());
+            for (float y : out) {
+                ASSERT_TRUE(std::isfinite(y));
+                power += static_cast<double>(y) * y;
+            }
+        }
+        EXPECT_LT(power / (2000.0 * 128.0), 4.0) << "+6 dB at most, a power of 4";
+    }
+}
